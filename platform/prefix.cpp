@@ -1,0 +1,79 @@
+#include "platform/prefix.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/exception.h"
+#include "platform/paths.h"
+#include "platform/platform.h"
+
+namespace zt {
+namespace {
+
+std::string UserProfile() {
+  return "C:\\Documents and Settings\\" + Machine().userName;
+}
+const char* const kAllUsers = "C:\\Documents and Settings\\All Users";
+
+void MakeHostDirs(const std::string& hostDir, mode_t mode) {
+  std::string path;
+  for (size_t i = 1; i <= hostDir.size(); ++i) {
+    if (i == hostDir.size() || hostDir[i] == '/') {
+      path = hostDir.substr(0, i);
+      if (mkdir(path.c_str(), mode) != 0 && errno != EEXIST)
+        throw Exception("Cannot create the folder " + path + ": " + std::strerror(errno));
+    }
+  }
+}
+
+}  // namespace
+
+std::string SpecialFolderPath(int csidl) {
+  switch (csidl) {
+    case CSIDL_PROGRAMS:
+      return UserProfile() + "\\Start Menu\\Programs";
+    case CSIDL_COMMON_PROGRAMS:
+      return std::string(kAllUsers) + "\\Start Menu\\Programs";
+    case CSIDL_APPDATA:
+      return UserProfile() + "\\Application Data";
+    case CSIDL_COMMON_APPDATA:
+      return std::string(kAllUsers) + "\\Application Data";
+    case CSIDL_FONTS:
+      return "C:\\WINDOWS\\Fonts";
+    case CSIDL_WINDOWS:
+      return "C:\\WINDOWS";
+    case CSIDL_SYSTEM:
+      return "C:\\WINDOWS\\system32";
+    case CSIDL_PROGRAM_FILES:
+      return "C:\\Program Files";
+    default:
+      return "";
+  }
+}
+
+std::string TempFolderPath() {
+  return UserProfile() + "\\Local Settings\\Temp\\";
+}
+
+void EnsurePrefix() {
+  for (int csidl : {CSIDL_PROGRAMS, CSIDL_COMMON_PROGRAMS, CSIDL_APPDATA, CSIDL_COMMON_APPDATA,
+                    CSIDL_FONTS, CSIDL_SYSTEM, CSIDL_PROGRAM_FILES})
+    MakeHostDirs(HostPath(SpecialFolderPath(csidl)), 0755);
+  std::string temp = HostPath(TempFolderPath());
+  MakeHostDirs(temp, 0700);
+  chmod(temp.c_str(), 0700);
+}
+
+void EnsurePrivateDir(const std::string& hostDir) {
+  MakeHostDirs(hostDir, 0700);
+  struct stat st;
+  if (lstat(hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid())
+    throw Exception("The folder " + hostDir + " is not a folder of this user");
+  if ((st.st_mode & 077) != 0 && chmod(hostDir.c_str(), 0700) != 0)
+    throw Exception("The folder " + hostDir + " is open to other users");
+}
+
+}  // namespace zt
