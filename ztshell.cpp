@@ -1,6 +1,56 @@
-// The main block: the host boundary. It turns the host's process into the emulated
-// machine's program (Windows paths for the program and its file arguments), makes the
-// application object and calls Run.
-int main() {
-  return 0;
+// The main block: the host boundary. It makes the host's process the emulated machine's
+// program (its own path and its file arguments in Windows form), makes the application
+// object and calls Run; an exception that leaves Run is shown in an error box.
+#include <unistd.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/exception.h"
+#include "platform/machine_start.h"
+#include "platform/platform.h"
+#include "platform/prefix.h"
+#include "platform/prompter.h"
+#include "platform/qt/application.h"
+#include "platform/qt/qt_prompter.h"
+#include "platform/reboot.h"
+#include "shell/form_loader.h"
+#include "shell/host_boundary.h"
+#include "shell/run.h"
+
+int main(int argc, char** argv) {
+  using namespace zt;
+  try {
+    PlatformConfig config = PlatformConfig::FromEnvironment();
+    std::vector<std::string> hostArgs(argv + 1, argv + argc);
+    char* cwd = getcwd(nullptr, 0);
+    std::string hostCwd = cwd ? cwd : "/";
+    free(cwd);
+    auto platform = std::make_unique<Platform>(std::move(config));
+    Platform::Install(std::move(platform));
+    // The conversion needs the prefix of the platform just installed.
+    Platform::Current().MutableConfig().arguments = ArgumentsToWindowsForm(hostArgs, hostCwd);
+    Platform::Current().MutableConfig().programPath = ProgramWindowsPath("ztshell.exe");
+    EnsurePrefix();
+    StartEmulatedMachine();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "ztshell: %s\n", e.what());
+    return 2;
+  }
+
+  // Without a display the program still runs: Qt draws offscreen, messages go to standard
+  // error and questions take their safe answer.
+  const bool display = zt::Machine().hasDisplay;
+  if (!display) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  TApplication app(argc, argv);
+  if (display) InstallQtPrompter();
+  RegisterFormLoader();
+
+  try {
+    return ProgramExitCode(Run(DefaultShellActions()));
+  } catch (const std::exception& e) {
+    MessageBox(e.what(), ApplicationTitle(), MB_OK | MB_ICONERROR);
+    return 1;
+  }
 }

@@ -62,6 +62,10 @@ std::string SysErrorMessage(uint32_t code) {
       return "Not enough storage is available to process this command.";
     case ERROR_BAD_FORMAT:
       return "An attempt was made to load a program with an incorrect format.";
+    case ERROR_NOT_SAME_DEVICE:
+      return "The system cannot move the file to a different disk drive.";
+    case ERROR_NO_MORE_FILES:
+      return "There are no more files.";
     case ERROR_WRITE_PROTECT:
       return "The media is write protected.";
     case ERROR_SHARING_VIOLATION:
@@ -74,8 +78,14 @@ std::string SysErrorMessage(uint32_t code) {
       return "The directory is not empty.";
     case ERROR_ALREADY_EXISTS:
       return "Cannot create a file when that file already exists.";
+    case ERROR_FILE_TOO_LARGE:
+      return "The file size exceeds the limit allowed and cannot be saved.";
+    case ERROR_NOT_OWNER:
+      return "Attempt to release mutex not owned by caller.";
     case ERROR_NO_ASSOCIATION:
       return "No application is associated with the specified file for this operation.";
+    case ERROR_INVALID_WINDOW_HANDLE:
+      return "Invalid window handle.";
     default:
       return "Unknown error " + std::to_string(code) + ".";
   }

@@ -31,14 +31,29 @@ rm -rf "$fuzz"
 CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DZT_FUZZ=ON -DZT_TESTS=OFF >/dev/null
 cmake --build "$fuzz" -j "$jobs" --target fuzzers
+# The targets run side by side, each on its own seed corpus and a scratch corpus.
+pids=()
+names=()
+logs=$(mktemp -d)
 for target in "$fuzz"/fuzz/*_fuzz; do
   [ -x "$target" ] || continue
   name=$(basename "$target")
   corpus="$root/tests/fuzz/corpus/${name%_fuzz}"
-  work=$(mktemp -d)
+  mkdir -p "$logs/$name.corpus"
   echo "-- $name (${fuzz_seconds}s)"
   "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -timeout=10 \
-    -print_final_stats=0 "$work" "$corpus" 2>"$work.log" || { tail -50 "$work.log"; exit 1; }
-  rm -rf "$work" "$work.log"
+    -print_final_stats=0 "$logs/$name.corpus" "$corpus" >"$logs/$name.log" 2>&1 &
+  pids+=($!)
+  names+=("$name")
 done
+failed=0
+for i in "${!pids[@]}"; do
+  if ! wait "${pids[$i]}"; then
+    echo "!! ${names[$i]} failed:"
+    tail -50 "$logs/${names[$i]}.log"
+    failed=1
+  fi
+done
+rm -rf "$logs"
+[ "$failed" -eq 0 ] || exit 1
 echo "fuzz targets: all ran clean"

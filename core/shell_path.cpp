@@ -1,0 +1,5 @@
+#include "core/shell_path.h"
+
+namespace zt {
+std::string ZTShellPath;
+}

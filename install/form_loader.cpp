@@ -1,0 +1,46 @@
+#include "install/form_loader.h"
+
+#include <cstdio>
+
+#include "platform/prompter.h"
+
+namespace zt {
+namespace {
+
+// A program without the shell's windows (a tool, a test that did not script them) cannot
+// ask; the safe answer is Cancel.
+class NoWindowFormLoader : public FormLoader {
+ public:
+  int ShowAboutForm() override { return Cancel("The about box"); }
+  int ShowAssociateForm(bool& dontAskAgain) override {
+    dontAskAgain = false;
+    return Cancel("The file association question");
+  }
+  int ShowUninstallKeyboardForm(bool, const std::string&) override {
+    return Cancel("The uninstall confirmation");
+  }
+  int ShowUninstallPackageForm(bool, const std::string&, const std::string&, bool,
+                               bool& uninstallFonts) override {
+    uninstallFonts = false;
+    return Cancel("The uninstall confirmation");
+  }
+  int ShowUninstallProductForm(int, bool, bool& uninstallFonts) override {
+    uninstallFonts = false;
+    return Cancel("The uninstall confirmation");
+  }
+
+ private:
+  static int Cancel(const char* what) {
+    std::fprintf(stderr, "ztshell: %s needs a window, which this program cannot show; cancelled.\n",
+                 what);
+    return mrCancel;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<FormLoader> FormLoader::CreateHost(Platform&) {
+  return std::make_unique<NoWindowFormLoader>();
+}
+
+}  // namespace zt

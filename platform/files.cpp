@@ -1,0 +1,458 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/errors.h"
+#include "platform/paths.h"
+#include "platform/prefix.h"
+#include "platform/rtl.h"
+
+namespace zt {
+namespace {
+
+class HostFileFaults : public FileFaults {
+ public:
+  uint32_t Check(FileOperation, const std::string&) override { return ERROR_SUCCESS; }
+};
+
+bool Fail(uint32_t code) {
+  SetLastError(code);
+  return false;
+}
+
+bool Faulted(FileOperation operation, const std::string& path) {
+  uint32_t code = PlatformService<FileFaults>().Check(operation, path);
+  if (code == ERROR_SUCCESS) return false;
+  SetLastError(code);
+  return true;
+}
+
+// The host path of a Windows path; '' (with ERROR_PATH_NOT_FOUND) for a drive that does not
+// exist.
+std::string ToHost(const std::string& path) {
+  std::string host = HostPath(path);
+  if (host.empty()) SetLastError(ERROR_PATH_NOT_FOUND);
+  return host;
+}
+
+std::string ParentOf(const std::string& host) {
+  size_t slash = host.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : host.substr(0, slash);
+}
+
+bool IsHostDir(const std::string& host) {
+  struct stat st;
+  return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Windows tells a missing file (its folder exists) from a missing folder on the way to it.
+uint32_t ErrorFor(int err, const std::string& host) {
+  if (err == ENOENT) return IsHostDir(ParentOf(host)) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+  return ErrorFromErrno(err);
+}
+
+bool FailErrno(const std::string& host) {
+  return Fail(ErrorFor(errno, host));
+}
+
+bool IsDriveRoot(const std::string& path) {
+  std::string full = ExpandFileName(path);
+  return full.size() == 3 && full[1] == ':' && full[2] == '\\';
+}
+
+// The host path with links resolved, also for a name that does not exist yet: its deepest
+// existing folder is resolved and the rest appended.
+std::string Resolve(const std::string& host) {
+  char buffer[PATH_MAX];
+  if (realpath(host.c_str(), buffer)) return buffer;
+  if (host.empty() || host == "/") return host;
+  size_t slash = host.find_last_of('/');
+  if (slash == std::string::npos) return host;
+  std::string parent = Resolve(slash == 0 ? "/" : host.substr(0, slash));
+  return (parent == "/" ? "" : parent) + host.substr(slash);
+}
+
+// The emulated rights: on the NT family a user who is not an administrator may not change the
+// all-users profile, the Windows folder or Program Files. The Windows 95 family has no rights.
+bool MayChange(const std::string& host) {
+  const PlatformConfig& machine = Machine();
+  if (machine.administrator || machine.version.platformId != 2) return true;
+  std::string target = Resolve(host);
+  const std::string folders[] = {ExtractFileDir(SpecialFolderPath(CSIDL_COMMON_APPDATA)),
+                                 SpecialFolderPath(CSIDL_WINDOWS),
+                                 SpecialFolderPath(CSIDL_PROGRAM_FILES)};
+  for (const std::string& folder : folders) {
+    std::string root = Resolve(HostPath(folder));
+    if (root.empty()) continue;
+    if (target == root || target.rfind(root + "/", 0) == 0) return Fail(ERROR_ACCESS_DENIED);
+  }
+  return true;
+}
+
+std::string RandomSuffix() {
+  static const char chars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char bytes[8];
+  if (getrandom(bytes, sizeof bytes, 0) != sizeof bytes) {
+    for (unsigned char& b : bytes)
+      b = static_cast<unsigned char>(std::rand());
+  }
+  std::string suffix;
+  for (unsigned char b : bytes)
+    suffix += chars[b % (sizeof chars - 1)];
+  return suffix;
+}
+
+// Creates a new hidden temp file in the folder of `host` (so that a rename over `host` stays on
+// one file system); returns its descriptor and name, or -1 with errno.
+int CreateTempBeside(const std::string& host, mode_t mode, std::string& tempHost) {
+  std::string dir = ParentOf(host);
+  std::string base = host.substr(host.find_last_of('/') + 1);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempHost = (dir == "/" ? "" : dir) + "/." + base + "." + RandomSuffix();
+    int fd = open(tempHost.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+bool CopyData(int in, int out) {
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = read(in, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) return true;
+    if (!WriteAll(out, std::string_view(buffer, static_cast<size_t>(n)))) return false;
+  }
+}
+
+void SyncFolder(const std::string& dir) {
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+// Fills a fresh temp file beside `host` by `fill` and renames it over `host`; the temp file is
+// removed on every failure, so `host` is either untouched or wholly replaced.
+// With keepMode a file that is replaced keeps its permissions; otherwise, and for a new file,
+// the file gets `mode` less the umask.
+template <class Fill>
+bool ReplaceHostFile(const std::string& host, mode_t mode, bool keepMode, bool sync, Fill fill) {
+  struct stat old;
+  keepMode = keepMode && stat(host.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  std::string tempHost;
+  int fd = CreateTempBeside(host, mode, tempHost);
+  if (fd < 0) return FailErrno(host);
+  bool ok =
+      fill(fd) && (!keepMode || fchmod(fd, old.st_mode & 07777) == 0) && (!sync || fsync(fd) == 0);
+  int err = errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && rename(tempHost.c_str(), host.c_str()) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    unlink(tempHost.c_str());
+    errno = err;
+    return FailErrno(host);
+  }
+  if (sync) SyncFolder(ParentOf(host));
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<FileFaults> FileFaults::CreateHost(Platform&) {
+  return std::make_unique<HostFileFaults>();
+}
+
+void InjectedFileFaults::Fail(FileOperation operation, const std::string& path, uint32_t error) {
+  faults_.push_back({operation, ExpandFileName(path), error});
+}
+
+uint32_t InjectedFileFaults::Check(FileOperation operation, const std::string& path) {
+  std::string full = ExpandFileName(path);
+  for (const Fault& fault : faults_)
+    if (fault.operation == operation && SameText(fault.path, full)) return fault.error;
+  return ERROR_SUCCESS;
+}
+
+uint32_t GetFileAttributes(const std::string& path) {
+  std::string host = ToHost(path);
+  if (host.empty()) return INVALID_FILE_ATTRIBUTES;
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0 && lstat(host.c_str(), &st) != 0) {
+    SetLastError(ErrorFor(errno, host));
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  uint32_t attr = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+  if (!S_ISDIR(st.st_mode) && !(st.st_mode & S_IWUSR)) attr |= FILE_ATTRIBUTE_READONLY;
+  std::string name = host.substr(host.find_last_of('/') + 1);
+  if (!name.empty() && name[0] == '.' && name != "." && name != "..") attr |= FILE_ATTRIBUTE_HIDDEN;
+  return attr;
+}
+
+bool FileExists(const std::string& fileName) {
+  uint32_t attr = GetFileAttributes(fileName);
+  return attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool DirectoryExists(const std::string& dir) {
+  uint32_t attr = GetFileAttributes(dir);
+  return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool CreateDir(const std::string& dir) {
+  if (Faulted(FileOperation::CreateDir, dir)) return false;
+  std::string host = ToHost(dir);
+  if (host.empty() || !MayChange(host)) return false;
+  if (mkdir(host.c_str(), 0777) == 0) return true;
+  if (errno == EEXIST) return Fail(ERROR_ALREADY_EXISTS);
+  return FailErrno(host);
+}
+
+bool RemoveDir(const std::string& dir) {
+  if (Faulted(FileOperation::RemoveDir, dir)) return false;
+  std::string host = ToHost(dir);
+  if (host.empty()) return false;
+  if (IsDriveRoot(dir)) return Fail(ERROR_ACCESS_DENIED);
+  if (!MayChange(host)) return false;
+  if (rmdir(host.c_str()) == 0) return true;
+  if (errno == ENOTEMPTY || errno == EEXIST) return Fail(ERROR_DIR_NOT_EMPTY);
+  return FailErrno(host);
+}
+
+bool DeleteFile(const std::string& fileName) {
+  if (Faulted(FileOperation::Delete, fileName)) return false;
+  std::string host = ToHost(fileName);
+  if (host.empty() || !MayChange(host)) return false;
+  struct stat st;
+  if (lstat(host.c_str(), &st) != 0) return FailErrno(host);
+  if (S_ISDIR(st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
+  if (unlink(host.c_str()) != 0) return FailErrno(host);
+  return true;
+}
+
+bool CopyFile(const std::string& from, const std::string& to, bool failIfExists) {
+  if (Faulted(FileOperation::Copy, from) || Faulted(FileOperation::Copy, to)) return false;
+  std::string source = ToHost(from);
+  if (source.empty()) return false;
+  std::string dest = ToHost(to);
+  if (dest.empty() || !MayChange(dest)) return false;
+  int in = open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (in < 0) return FailErrno(source);
+  struct stat st;
+  if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(in);
+    return Fail(ERROR_ACCESS_DENIED);
+  }
+  fcntl(in, F_SETFL, 0);
+  mode_t mode = st.st_mode & 0777;
+  bool ok;
+  if (failIfExists) {
+    int out = open(dest.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (out < 0) {
+      ok = errno == EEXIST ? Fail(ERROR_FILE_EXISTS) : FailErrno(dest);
+    } else {
+      ok = CopyData(in, out);
+      int err = errno;
+      if (close(out) != 0 && ok) {
+        ok = false;
+        err = errno;
+      }
+      if (!ok) {
+        unlink(dest.c_str());
+        Fail(ErrorFromErrno(err));
+      }
+    }
+  } else if (IsHostDir(dest)) {
+    ok = Fail(ERROR_ACCESS_DENIED);
+  } else {
+    ok = ReplaceHostFile(dest, mode, false, false, [in](int out) { return CopyData(in, out); });
+  }
+  close(in);
+  return ok;
+}
+
+bool MoveFile(const std::string& from, const std::string& to) {
+  if (Faulted(FileOperation::Move, from) || Faulted(FileOperation::Move, to)) return false;
+  std::string source = ToHost(from);
+  if (source.empty()) return false;
+  std::string dest = ToHost(to);
+  if (dest.empty()) return false;
+  if (IsDriveRoot(from) || IsDriveRoot(to)) return Fail(ERROR_ACCESS_DENIED);
+  if (!MayChange(source) || !MayChange(dest)) return false;
+  struct stat st;
+  if (lstat(source.c_str(), &st) != 0) return FailErrno(source);
+  if (dest == source) {
+    // The names differ at most in case (the lookup found the existing one): rename to the new
+    // spelling, as Windows allows.
+    dest = ParentOf(source) + "/" + ExtractFileName(ExcludeTrailingBackslash(to));
+    if (dest == source) return true;
+  }
+  if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, dest.c_str(), RENAME_NOREPLACE) == 0)
+    return true;
+  if (errno == EINVAL || errno == ENOSYS) {
+    // A host file system without no-replace renames.
+    struct stat existing;
+    if (lstat(dest.c_str(), &existing) == 0) return Fail(ERROR_ALREADY_EXISTS);
+    if (rename(source.c_str(), dest.c_str()) == 0) return true;
+  }
+  if (errno == EEXIST) return Fail(ERROR_ALREADY_EXISTS);
+  if (errno == EXDEV) {
+    if (!S_ISREG(st.st_mode)) return Fail(ERROR_NOT_SAME_DEVICE);
+    if (!CopyFile(from, to, true)) return false;
+    if (unlink(source.c_str()) != 0) return FailErrno(source);
+    return true;
+  }
+  return FailErrno(dest);
+}
+
+std::string GetShortPathName(const std::string& path) {
+  return path;
+}
+
+bool WriteFileAtomic(const std::string& fileName, std::string_view contents) {
+  if (Faulted(FileOperation::Write, fileName)) return false;
+  std::string host = ToHost(fileName);
+  if (host.empty() || !MayChange(host)) return false;
+  if (IsHostDir(host)) return Fail(ERROR_ACCESS_DENIED);
+  return ReplaceHostFile(host, 0666, true, true,
+                         [contents](int fd) { return WriteAll(fd, contents); });
+}
+
+bool ReadFileBytes(const std::string& fileName, size_t maxSize, std::string& contents) {
+  contents.clear();
+  std::string host = ToHost(fileName);
+  if (host.empty()) return false;
+  // Not blocking on a pipe planted where a file was expected.
+  int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return FailErrno(host);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return Fail(ERROR_ACCESS_DENIED);
+  }
+  if (static_cast<uint64_t>(st.st_size) > maxSize) {
+    close(fd);
+    return Fail(ERROR_FILE_TOO_LARGE);
+  }
+  std::string data;
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      close(fd);
+      return Fail(ErrorFromErrno(err));
+    }
+    if (n == 0) break;
+    // The file may grow while it is read.
+    if (data.size() + static_cast<size_t>(n) > maxSize) {
+      close(fd);
+      return Fail(ERROR_FILE_TOO_LARGE);
+    }
+    data.append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+  contents = std::move(data);
+  return true;
+}
+
+FileHandle::FileHandle(FileHandle&& other) noexcept
+    : fd_(other.fd_),
+      deletePath_(std::move(other.deletePath_)),
+      dev_(other.dev_),
+      ino_(other.ino_) {
+  other.fd_ = -1;
+  other.deletePath_.clear();
+}
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = other.fd_;
+    deletePath_ = std::move(other.deletePath_);
+    dev_ = other.dev_;
+    ino_ = other.ino_;
+    other.fd_ = -1;
+    other.deletePath_.clear();
+  }
+  return *this;
+}
+
+FileHandle::~FileHandle() {
+  Close();
+}
+
+bool FileHandle::Write(std::string_view data) {
+  if (fd_ < 0) return Fail(ERROR_INVALID_HANDLE);
+  if (!WriteAll(fd_, data)) return Fail(ErrorFromErrno(errno));
+  return true;
+}
+
+void FileHandle::Close() {
+  if (fd_ < 0) return;
+  if (!deletePath_.empty()) {
+    // Only the file this handle made: another one put in its place stays.
+    struct stat st;
+    if (lstat(deletePath_.c_str(), &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_)
+      unlink(deletePath_.c_str());
+    deletePath_.clear();
+  }
+  close(fd_);
+  fd_ = -1;
+}
+
+FileHandle CreateNewFile(const std::string& fileName, bool deleteOnClose) {
+  FileHandle handle;
+  if (Faulted(FileOperation::Create, fileName)) return handle;
+  std::string host = ToHost(fileName);
+  if (host.empty() || !MayChange(host)) return handle;
+  int fd = open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    SetLastError(errno == EEXIST ? ERROR_FILE_EXISTS : ErrorFor(errno, host));
+    return handle;
+  }
+  handle.fd_ = fd;
+  if (deleteOnClose) {
+    struct stat st;
+    if (fstat(fd, &st) == 0) {
+      handle.deletePath_ = host;
+      handle.dev_ = st.st_dev;
+      handle.ino_ = st.st_ino;
+    }
+  }
+  return handle;
+}
+
+}  // namespace zt

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zt {
+
+// An input-locale handle: the language id in the low word; the high word names the layout
+// (the layout's own low word, F000 plus its "Layout Id" for a variant). An input-method
+// layout's handle is its layout id itself (E0010411). Always an unsigned 32-bit number.
+using HKL = uint32_t;
+
+// Flags of LoadKeyboardLayout that the emulated machine acts on; others are accepted and
+// ignored.
+inline constexpr uint32_t KLF_SUBSTITUTE_OK = 0x00000002;
+
+// Loads the layout named by `klid` (8 hexadecimal digits, any case) into the user's session.
+// With KLF_SUBSTITUTE_OK a substitute of HKEY_CURRENT_USER "keyboard layout\substitutes"
+// stands in for the layout, while the language stays that of `klid`. A layout that is loaded
+// already is not loaded twice. Returns the input-locale handle, or 0 (ERROR_FILE_NOT_FOUND)
+// when the machine has no such layout, or ERROR_INVALID_PARAMETER for a malformed id.
+HKL LoadKeyboardLayout(const std::string& klid, uint32_t flags);
+// Removes a loaded input locale: the one whose handle is `hkl`, else the one that was loaded
+// by the layout id `hkl`, so that the id a caller loaded also unloads it. False
+// (ERROR_INVALID_PARAMETER) when neither is loaded.
+bool UnloadKeyboardLayout(HKL hkl);
+// The session's loaded input locales, in the order they were loaded.
+std::vector<HKL> GetKeyboardLayoutList();
+// True for the handle of an input-method layout that the machine has.
+bool ImmIsIME(HKL hkl);
+// The language of the user's locale (HKEY_CURRENT_USER "Control Panel\International",
+// "Locale"); United States English when that is missing or not a number.
+uint16_t GetUserDefaultLangID();
+
+// The Windows language id of a POSIX locale name ("de_AT.UTF-8@euro" gives 0x0C07); 0 for
+// "C", "POSIX", '' and names the locale data does not know.
+uint16_t LangIDFromLocale(const std::string& locale);
+// The host's locale name: LC_ALL, else LANG; '' when neither is set.
+std::string HostLocale();
+
+}  // namespace zt

@@ -1,0 +1,32 @@
+#include "platform/qt/application.h"
+
+#include <string>
+
+#include "platform/prompter.h"
+
+namespace zt {
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  setQuitOnLastWindowClosed(false);
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& e) {
+    ShowException(e);
+  } catch (...) {
+    ShowException(std::runtime_error("Unknown exception"));
+  }
+  return true;
+}
+
+void TApplication::ShowException(const std::exception& e) {
+  std::string message = e.what();
+  // The VCL ends the message with a full stop unless it ends with one already (or with
+  // another mark that sorts before it).
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message += '.';
+  MessageBox(message, ApplicationTitle(), MB_OK | MB_ICONERROR);
+}
+
+}  // namespace zt

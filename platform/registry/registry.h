@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/classes.h"
+#include "platform/registry/store.h"
+
+namespace zt {
+
+enum class TRegDataType { rdUnknown, rdString, rdExpandString, rdInteger, rdBinary };
+
+// The runtime library's registry class over the emulated machine's RegistryStore. A key is
+// named by a path of key names separated by "\": relative to the open key when one is open,
+// else to RootKey; a leading "\" makes it absolute (from RootKey). One trailing "\" is
+// ignored; an empty name between two backslashes names no key. "." and ".." are plain names.
+//
+// Emulated rights: on the NT family without administrator rights, HKEY_LOCAL_MACHINE (and so
+// HKEY_CLASSES_ROOT) opens only with OpenKeyReadOnly; OpenKey there returns false and deletes
+// there fail.
+class TRegistry {
+ public:
+  TRegistry();  // RootKey HKEY_CURRENT_USER, LazyWrite true, no key open
+  ~TRegistry();
+  TRegistry(const TRegistry&) = delete;
+  TRegistry& operator=(const TRegistry&) = delete;
+
+  HKEY RootKey() const { return root_; }
+  void SetRootKey(HKEY root);  // closes an open key
+  void SetLazyWrite(bool lazy) { lazyWrite_ = lazy; }
+  bool LazyWrite() const { return lazyWrite_; }
+
+  bool OpenKey(const std::string& key, bool canCreate);
+  bool OpenKeyReadOnly(const std::string& key);
+  // With LazyWrite off, what was written is made durable here.
+  void CloseKey();
+  // The open key's path from RootKey, without a leading "\"; '' when none is open.
+  std::string CurrentPath() const { return currentPath_; }
+
+  bool KeyExists(const std::string& key);
+  bool ValueExists(const std::string& name);
+  bool HasSubKeys();
+  void GetKeyNames(TStringList& list);    // sorted without regard to case
+  void GetValueNames(TStringList& list);  // in the order the values were created
+
+  TRegDataType GetDataType(const std::string& name);  // rdUnknown when missing
+  // '' when missing; raises "Invalid data type for '%s'" for a type other than REG_SZ and
+  // REG_EXPAND_SZ.
+  std::string ReadString(const std::string& name);
+  void WriteString(const std::string& name, const std::string& value);
+  void WriteExpandString(const std::string& name, const std::string& value);
+  // Raises "Invalid data type for '%s'" when the value is missing or not REG_DWORD.
+  int32_t ReadInteger(const std::string& name);
+  void WriteInteger(const std::string& name, int32_t value);
+  bool ReadBool(const std::string& name);  // ReadInteger() != 0
+  void WriteBool(const std::string& name, bool value);
+  // Empty when missing; raises for a string or REG_DWORD value.
+  std::vector<uint8_t> ReadBinaryData(const std::string& name);
+  void WriteBinaryData(const std::string& name, const std::vector<uint8_t>& data);
+  // Empty when missing; raises for a type other than REG_MULTI_SZ.
+  std::vector<std::string> ReadMultiString(const std::string& name);
+  // Raises for an empty item or one holding a NUL, which the type cannot carry.
+  void WriteMultiString(const std::string& name, const std::vector<std::string>& items);
+
+  // Deletes a key with its subkeys (relative or absolute as OpenKey); false for an empty name,
+  // a missing key or a hive the user may not change.
+  bool DeleteKey(const std::string& key);
+  // False when no such value exists or the key is not writable.
+  bool DeleteValue(const std::string& name);
+
+  // Raw access for code that copies values by type. Data as stored: see docs/registry.md.
+  bool ReadRaw(const std::string& name, uint32_t& type, std::vector<uint8_t>& data);
+  void WriteRaw(const std::string& name, uint32_t type, const std::vector<uint8_t>& data);
+
+ private:
+  struct Target {
+    RegistryStore::KeyId base;
+    std::vector<std::string> parts;
+    bool relative;
+  };
+  std::optional<Target> Resolve(const std::string& key, bool createRoot);
+  bool RootWritable() const;
+  bool Open(const std::string& key, bool canCreate, bool readOnly);
+  void Write(const std::string& name, uint32_t type, const uint8_t* data, size_t size);
+  [[noreturn]] void InvalidType(const std::string& name) const;
+
+  HKEY root_ = HKEY_CURRENT_USER;
+  bool lazyWrite_ = true;
+  std::optional<RegistryStore::KeyId> current_;
+  std::string currentPath_;
+  bool readOnly_ = false;
+  bool written_ = false;
+};
+
+// REG_MULTI_SZ data as stored: each item in UTF-8 followed by a NUL, then one more NUL (so an
+// empty list is a single NUL). Decoding stops at the first empty item, as Windows does.
+std::vector<uint8_t> EncodeMultiString(const std::vector<std::string>& items);
+std::vector<std::string> DecodeMultiString(const std::vector<uint8_t>& data);
+
+}  // namespace zt

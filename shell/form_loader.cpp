@@ -1,0 +1,102 @@
+#include "shell/form_loader.h"
+
+#include <QCheckBox>
+
+#include "install/form_loader.h"
+#include "platform/platform.h"
+#include "shell/forms/icons.h"
+#include "shell/forms/zentyp_forms.h"
+
+namespace zt {
+namespace {
+
+auto NoOutputs = [](auto&) {};
+
+// The shell's windows for install code and start-up: always without an owner.
+class QtFormLoader : public FormLoader {
+ public:
+  int ShowAboutForm() override { return zt::ShowAboutForm(nullptr, {}); }
+  int ShowAssociateForm(bool& dontAskAgain) override {
+    return zt::ShowAssociateForm(nullptr, dontAskAgain);
+  }
+  int ShowUninstallKeyboardForm(bool isPackage, const std::string& keyboardName) override {
+    return zt::ShowUninstallKeyboardForm(nullptr, isPackage, keyboardName);
+  }
+  int ShowUninstallPackageForm(bool isPackage, const std::string& packageName,
+                               const std::string& keyboardName, bool keyboardInPackage,
+                               bool& uninstallFonts) override {
+    return zt::ShowUninstallPackageForm(nullptr, isPackage, packageName, keyboardName,
+                                        keyboardInPackage, uninstallFonts);
+  }
+  int ShowUninstallProductForm(int iconResId, bool isProduct, bool& uninstallFonts) override {
+    return zt::ShowUninstallProductForm(nullptr, iconResId, isProduct, uninstallFonts);
+  }
+};
+
+}  // namespace
+
+int ShowAboutForm(QWidget* owner, TNotifyEvent onLicence) {
+  return ShowLoadedForm<TfrmAbout_Zentyp>(
+      owner, [&](TfrmAbout& f) { f.OnLicence = std::move(onLicence); }, NoOutputs);
+}
+
+int ShowHTMLForm(QWidget* owner, const std::string& caption, const std::string& fileName,
+                 int helpContext) {
+  return ShowLoadedForm<TfrmHTML_Zentyp>(
+      owner,
+      [&](TfrmHTML& f) {
+        f.SetCaption(caption);
+        f.SetHelpContext(helpContext);
+        f.ShowFile(fileName);
+      },
+      NoOutputs);
+}
+
+int ShowAssociateForm(QWidget* owner, bool& dontAskAgain) {
+  return ShowLoadedForm<TfrmRegist_Zentyp>(
+      owner, NoOutputs, [&](TfrmRegist& f) { dontAskAgain = f.chkDontAsk->isChecked(); });
+}
+
+int ShowUninstallKeyboardForm(QWidget* owner, bool isPackage, const std::string& keyboardName) {
+  return ShowLoadedForm<TfrmUninstall_Zentyp>(
+      owner,
+      [&](TfrmUninstall& f) {
+        f.SetIsPackage(isPackage);
+        f.SetKeyboardName(keyboardName);
+      },
+      NoOutputs);
+}
+
+int ShowUninstallPackageForm(QWidget* owner, bool isPackage, const std::string& packageName,
+                             const std::string& keyboardName, bool keyboardInPackage,
+                             bool& uninstallFonts) {
+  return ShowLoadedForm<TfrmUninstall_Zentyp>(
+      owner,
+      [&](TfrmUninstall& f) {
+        f.SetIsPackage(isPackage);
+        f.SetPackageName(packageName);
+        f.SetKeyboardName(keyboardName);
+        f.SetKeyboardInPackage(keyboardInPackage);
+      },
+      [&](TfrmUninstall& f) { uninstallFonts = f.GetUninstallFonts(); });
+}
+
+int ShowUninstallProductForm(QWidget* owner, int iconResId, bool isProduct, bool& uninstallFonts) {
+  return ShowLoadedForm<TfrmUninstall_Zentyp>(
+      owner,
+      [&](TfrmUninstall& f) {
+        f.setWindowIcon(ProgramIcon(iconResId));
+        f.SetIsProduct(isProduct);
+      },
+      [&](TfrmUninstall& f) { uninstallFonts = f.GetUninstallFonts(); });
+}
+
+void RegisterFormLoader() {
+  Platform::Current().Replace<FormLoader>(std::make_unique<QtFormLoader>());
+}
+
+void ShowAboutFromCommandLine() {
+  PlatformService<FormLoader>().ShowAboutForm();
+}
+
+}  // namespace zt

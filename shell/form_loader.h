@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "shell/forms/form.h"
+
+class QWidget;
+
+namespace zt {
+
+// The one way the program opens its dialogs: each entry creates the window (the product's
+// "_Zentyp" class) with its owner (null: no owner), calls its setters, shows it modally,
+// reads its outputs and frees it, also when an exception passes, which goes on to the
+// caller. Each returns the modal result (mrOk, mrCancel, mrYes, mrNo).
+
+// The about box; the "View licence" link is shown only with an OnLicence handler.
+int ShowAboutForm(QWidget* owner, TNotifyEvent onLicence);
+// A local HTML page in a window of the given caption and help context.
+int ShowHTMLForm(QWidget* owner, const std::string& caption, const std::string& fileName,
+                 int helpContext);
+// The file-association question: mrYes, mrNo or mrCancel; DontAskAgain is the check box.
+int ShowAssociateForm(QWidget* owner, bool& dontAskAgain);
+int ShowUninstallKeyboardForm(QWidget* owner, bool isPackage, const std::string& keyboardName);
+int ShowUninstallPackageForm(QWidget* owner, bool isPackage, const std::string& packageName,
+                             const std::string& keyboardName, bool keyboardInPackage,
+                             bool& uninstallFonts);
+// The form's icon becomes the program's icon resource IconResId.
+int ShowUninstallProductForm(QWidget* owner, int iconResId, bool isProduct, bool& uninstallFonts);
+
+// The common pattern of the entries: Prepare(form) calls the setters, Read(form) takes the
+// outputs after the window has closed.
+template <class TFormClass, class Prepare, class Read>
+int ShowLoadedForm(QWidget* owner, Prepare&& prepare, Read&& read) {
+  std::unique_ptr<TFormClass> form(new TFormClass(owner));
+  prepare(*form);
+  const int result = form->ShowModal();
+  read(*form);
+  return result;
+}
+
+// Puts the shell's windows behind the form loader of install/form_loader.h, for install
+// code and start-up; the main block calls it once the application object exists.
+void RegisterFormLoader();
+
+// The about box of the "-a" switch: no owner and no licence link.
+void ShowAboutFromCommandLine();
+
+}  // namespace zt

@@ -1,0 +1,59 @@
+#include "shell/forms/controls.h"
+
+#include <QMouseEvent>
+#include <QPalette>
+#include <algorithm>
+
+namespace zt {
+
+TLabel::TLabel(QWidget* parent, const char* name) : QLabel(parent) {
+  setObjectName(name);
+  setTextFormat(Qt::PlainText);
+  setTextInteractionFlags(Qt::NoTextInteraction);
+  setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void TLabel::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  // A line break in a caption is CR LF, as the system writes it; the label breaks on LF.
+  setText(QString::fromStdString(caption).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  if (autoSize_) adjustSize();
+}
+
+std::string TLabel::Caption() const {
+  return caption_;
+}
+
+void TLabel::SetAutoSize(bool autoSize) {
+  autoSize_ = autoSize;
+  if (autoSize_) adjustSize();
+}
+
+void TLabel::FitHeight(int maxHeight) {
+  const int needed = heightForWidth(width());
+  if (needed > height()) resize(width(), std::min(needed, maxHeight));
+}
+
+void TLabel::SetLinkStyle() {
+  QFont f = font();
+  f.setUnderline(true);
+  setFont(f);
+  QPalette p = palette();
+  p.setColor(QPalette::WindowText, Qt::blue);
+  setPalette(p);
+  setCursor(Qt::PointingHandCursor);
+  if (autoSize_) adjustSize();
+}
+
+void TLabel::mouseReleaseEvent(QMouseEvent* event) {
+  QLabel::mouseReleaseEvent(event);
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && OnClick)
+    OnClick();
+}
+
+void TLabel::mouseDoubleClickEvent(QMouseEvent* event) {
+  QLabel::mouseDoubleClickEvent(event);
+  if (event->button() == Qt::LeftButton && OnDblClick) OnDblClick();
+}
+
+}  // namespace zt

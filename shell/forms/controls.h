@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QLabel>
+#include <functional>
+#include <string>
+
+namespace zt {
+
+// A label: its caption is always plain text (names from packages and keyboards may hold
+// markup or "&", shown as they are). Sized to its caption unless AutoSize is off.
+class TLabel : public QLabel {
+ public:
+  TLabel(QWidget* parent, const char* name);
+
+  void SetCaption(const std::string& caption);
+  std::string Caption() const;
+  void SetAutoSize(bool autoSize);
+  // A word-wrapped label of fixed size grows downwards, up to maxHeight, when its caption
+  // needs more lines than it has room for: names from packages can be long.
+  void FitHeight(int maxHeight);
+  // Blue and underlined with the hand cursor, as the program's links look.
+  void SetLinkStyle();
+
+  std::function<void()> OnClick;
+  std::function<void()> OnDblClick;
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  bool autoSize_ = true;
+  std::string caption_;
+};
+
+}  // namespace zt

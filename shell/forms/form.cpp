@@ -1,0 +1,216 @@
+#include "shell/forms/form.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QPalette>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QShowEvent>
+#include <QVariant>
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/platform.h"
+#include "platform/process.h"
+#include "platform/prompter.h"
+#include "shell/forms/controls.h"
+#include "shell/help_hook.h"
+
+namespace zt {
+namespace {
+
+const char* const kHelpContextProperty = "helpContext";
+
+// Faces close to the Windows dialog face in width and line height (13 pixels at 11), so that
+// the fixed layouts hold their text; the last ones are on every machine with fontconfig.
+const char* const kFallbackFaces[] = {"DejaVu Sans Condensed", "Liberation Sans", "Arial",
+                                      "Nimbus Sans",           "DejaVu Sans",     "Sans Serif"};
+
+}  // namespace
+
+QFont FaceFont(std::initializer_list<const char*> faces, int pixelSize, bool bold) {
+  QStringList families;
+  for (const char* face : faces)
+    families << QString::fromUtf8(face);
+  for (const char* face : kFallbackFaces)
+    families << QString::fromUtf8(face);
+  QFont font;
+  font.setFamilies(families);
+  font.setPixelSize(pixelSize);
+  font.setBold(bold);
+  return font;
+}
+
+QFont FormFont() {
+  return FaceFont({"Tahoma", "MS Sans Serif"}, 11);
+}
+
+void SetHelpContext(QWidget* widget, int context) {
+  widget->setProperty(kHelpContextProperty, context);
+}
+
+int HelpContextOf(const QWidget* widget) {
+  return widget->property(kHelpContextProperty).toInt();
+}
+
+int NearestHelpContext(const QWidget* widget) {
+  for (; widget; widget = widget->parentWidget())
+    if (int context = HelpContextOf(widget)) return context;
+  return 0;
+}
+
+std::string HelpContextPage(int context) {
+  return "context/" + std::to_string(context) + ".html";
+}
+
+void ShowHelpContext(int context) {
+  THookHelpSystem* hook = THookHelpSystem::Active();
+  if (!hook || context == 0) return;
+  // As with the help hook's own pages: the file goes in unquoted, the result is not looked at.
+  WinExec("hh.exe mk:@MSITStore:" + hook->HelpFile() + "::/" + HelpContextPage(context),
+          SW_SHOWNORMAL);
+}
+
+TForm::TForm(QWidget* owner) : QDialog(owner) {
+  setFont(FormFont());
+  setModal(true);
+  SetBorderStyle(bsDialog);
+}
+
+TForm::~TForm() = default;
+
+void TForm::SetCaption(const std::string& caption) {
+  setWindowTitle(QString::fromStdString(caption));
+}
+
+std::string TForm::Caption() const {
+  return windowTitle().toStdString();
+}
+
+void TForm::SetClientSize(int width, int height) {
+  if (sizeable_)
+    resize(width, height);
+  else
+    setFixedSize(width, height);
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle style, bool maximizeButton) {
+  Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (maximizeButton) flags |= Qt::WindowMaximizeButtonHint;
+  setWindowFlags(flags);
+  sizeable_ = style == bsSizeable;
+  if (sizeable_) {
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  } else {
+    setFixedSize(size());
+  }
+}
+
+void TForm::SetColor(const QColor& color) {
+  QPalette p = palette();
+  p.setColor(QPalette::Window, color);
+  setPalette(p);
+  setAutoFillBackground(true);
+}
+
+void TForm::SetAnchors(QWidget* control, unsigned anchors) {
+  anchored_.push_back({control, anchors, control->geometry(), size()});
+}
+
+int TForm::ShowModal() {
+  if (!Machine().hasDisplay) {
+    std::fprintf(stderr,
+                 "ztshell: the window \"%s\" needs a display and was not shown; cancelled.\n",
+                 Caption().c_str());
+    setResult(mrCancel);
+    return mrCancel;
+  }
+  setResult(mrNone);
+  return exec();
+}
+
+void TForm::reject() {
+  done(mrCancel);
+}
+
+void TForm::keyPressEvent(QKeyEvent* event) {
+  // F1 that no control took reaches the window: the focused control's context, else ours.
+  if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+    QWidget* focus = QApplication::focusWidget();
+    ShowHelpContext(NearestHelpContext(focus && isAncestorOf(focus) ? focus : this));
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+TLabel* TForm::NewLabel(const char* name, int left, int top, const std::string& caption) {
+  auto* label = new TLabel(this, name);
+  label->move(left, top);
+  label->SetCaption(caption);
+  return label;
+}
+
+QPushButton* TForm::NewButton(const char* name, const std::string& caption, int left, int top,
+                              int width, int height, int modalResult) {
+  auto* button = new QPushButton(QString::fromStdString(caption), this);
+  button->setObjectName(name);
+  button->setGeometry(left, top, width, height);
+  button->setAutoDefault(false);
+  if (modalResult != 0)
+    connect(button, &QPushButton::clicked, this, [this, modalResult] { done(modalResult); });
+  return button;
+}
+
+QCheckBox* TForm::NewCheckBox(const char* name, const std::string& caption, int left, int top,
+                              int width, int height) {
+  auto* box = new QCheckBox(QString::fromStdString(caption), this);
+  box->setObjectName(name);
+  // The host style's box and gap are wider than Windows' 13 pixels: the caption stays whole.
+  box->setGeometry(left, top, std::max(width, box->sizeHint().width()), height);
+  return box;
+}
+
+void TForm::SetDefaultButton(QPushButton* button) {
+  // As with the VCL: Enter presses the default button unless another button has the focus.
+  for (QPushButton* b : findChildren<QPushButton*>())
+    b->setAutoDefault(true);
+  button->setDefault(true);
+}
+
+void TForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (event->spontaneous()) return;
+  FormShow();
+  if (activeControl_) activeControl_->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void TForm::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  const QSize now = size();
+  for (const Anchored& a : anchored_) {
+    if (!a.control) continue;
+    QRect r = a.original;
+    const int dw = now.width() - a.client.width();
+    const int dh = now.height() - a.client.height();
+    // Neither side anchored: the control keeps its centre in proportion, as in the VCL.
+    if ((a.anchors & akLeft) && (a.anchors & akRight))
+      r.setWidth(r.width() + dw);
+    else if (a.anchors & akRight)
+      r.moveLeft(r.left() + dw);
+    else if (!(a.anchors & akLeft) && a.client.width() > 0)
+      r.moveLeft(r.center().x() * now.width() / a.client.width() - r.width() / 2);
+    if ((a.anchors & akTop) && (a.anchors & akBottom))
+      r.setHeight(r.height() + dh);
+    else if (a.anchors & akBottom)
+      r.moveTop(r.top() + dh);
+    else if (!(a.anchors & akTop) && a.client.height() > 0)
+      r.moveTop(r.center().y() * now.height() / a.client.height() - r.height() / 2);
+    a.control->setGeometry(r);
+  }
+}
+
+}  // namespace zt

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QDialog>
+#include <QFont>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QPushButton;
+
+namespace zt {
+
+class TLabel;
+class TWebBrowser;
+
+// A notify event: a handler that is told which object raised it.
+using TNotifyEvent = std::function<void(QObject* sender)>;
+
+enum TFormBorderStyle {
+  bsDialog,    // fixed size, title bar with the close button only
+  bsSingle,    // fixed size
+  bsSizeable,  // resizable
+};
+
+// Which sides of its parent a control keeps its distance to when the parent is resized.
+enum TAnchor : unsigned { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
+
+// The default face of the program's windows (8 point, 11 pixels high), falling back to a
+// face of the same width where the first ones are missing.
+QFont FormFont();
+// A font of the first face of the list that the machine has, then the usual fallbacks.
+QFont FaceFont(std::initializer_list<const char*> faces, int pixelSize, bool bold = false);
+
+// The help context of a control or window (0: none, the parent's applies).
+void SetHelpContext(QWidget* widget, int context);
+int HelpContextOf(const QWidget* widget);
+// The context that F1 on `widget` opens: its own, else the nearest parent's.
+int NearestHelpContext(const QWidget* widget);
+// The help page of a context, inside the help file: "context/<n>.html".
+std::string HelpContextPage(int context);
+// Opens the page of the context in the help viewer through the help hook in force; nothing
+// without a hook or for context 0.
+void ShowHelpContext(int context);
+
+// The base of every window of the program: a modal dialog laid out by hand in pixels, as its
+// description gives it (client size, positions, sizes and anchors), with the modal results
+// of the VCL. Buttons with a modal result close the window with it; Escape and the title
+// bar's close give mrCancel. F1 opens the help page of the nearest help context.
+class TForm : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TForm(QWidget* owner);
+  ~TForm() override;
+
+  void SetCaption(const std::string& caption);
+  std::string Caption() const;
+  void SetClientSize(int width, int height);
+  void SetBorderStyle(TFormBorderStyle style, bool maximizeButton = false);
+  void SetColor(const QColor& color);
+  void SetHelpContext(int context) { zt::SetHelpContext(this, context); }
+  int HelpContext() const { return HelpContextOf(this); }
+  // The control that has the focus when the window opens.
+  void SetActiveControl(QWidget* control) { activeControl_ = control; }
+  void SetAnchors(QWidget* control, unsigned anchors);
+
+  // Shows the window modally and returns its modal result. Without a display nothing can
+  // be asked: the window is not shown, one line on standard error says so, and the result
+  // is mrCancel.
+  int ShowModal();
+  int ModalResult() const { return result(); }
+  // Closes the window with the result (as setting the VCL's ModalResult does).
+  void SetModalResult(int modalResult) { done(modalResult); }
+
+  void reject() override;
+
+ protected:
+  // The window's controls, placed at (left, top) in its client area.
+  TLabel* NewLabel(const char* name, int left, int top, const std::string& caption = "");
+  QPushButton* NewButton(const char* name, const std::string& caption, int left, int top, int width,
+                         int height, int modalResult = 0);
+  QCheckBox* NewCheckBox(const char* name, const std::string& caption, int left, int top, int width,
+                         int height);
+  // The button that Enter presses. (A cancel button is one with mrCancel: Escape gives the
+  // same result.)
+  void SetDefaultButton(QPushButton* button);
+
+  // Called each time the window is about to be shown, after it has been laid out.
+  virtual void FormShow() {}
+
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  struct Anchored {
+    QPointer<QWidget> control;
+    unsigned anchors;
+    QRect original;
+    QSize client;
+  };
+  bool sizeable_ = false;
+  QPointer<QWidget> activeControl_;
+  std::vector<Anchored> anchored_;
+};
+
+}  // namespace zt

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "shell/command_line.h"
+
+namespace zt {
+
+// Flags of the uninstallers.
+enum TUninstallFlag : unsigned {
+  ufPackageMember = 1,
+  ufSilent = 2,
+  ufRemoveFonts = 4,
+  ufFromKeyboard = 8,
+};
+// Results of the uninstallers.
+enum TUninstallResult : int { urDone = 0, urFailed = 1, urCancelled = 2, urRebootNeeded = 3 };
+
+// Everything Run calls that lives in other parts of the program. The program fills it with
+// what is built (DefaultShellActions); tests fill it with fakes. A step that is left empty
+// is skipped; a mode whose action is empty says it is not available and fails the run.
+struct TShellActions {
+  // Start-up
+  std::function<void()> RunVisualKeyboard;
+  std::function<void()> MigrateCurrentUser;
+  // Modes without a file
+  std::function<void()> ShowAboutFromCommandLine;
+  std::function<void(bool isDeveloper)> RegisterFileAssociations;
+  std::function<void()> UpdateUnknownLanguageLayout;
+  std::function<void(bool isDeveloper)> UnregisterFileAssociations;
+  std::function<void(bool silent, bool createStartMenu)> ProductInstall;
+  std::function<void(bool silent)> ProductUninstall;
+  std::function<void()> FixDeveloperUninstallEntry;
+  std::function<void()> RunMainForm;
+  // The checks of the file modes
+  std::function<bool(bool isDeveloper)> CheckAndRegisterAssociations;
+  std::function<bool()> IsAdministrator;  // may raise EZentypNotInstalled
+  std::function<void(const std::string& text)> ShowZentypMessage;
+  // Modes with a file
+  std::function<bool(const std::string& fileName, bool silent)> InstallFile;
+  std::function<void()> RefreshKeyboards;
+  std::function<void(const std::string& fileName)> ViewFile;
+  std::function<int(const std::string& name, unsigned flags)> UninstallKeyboard;
+  std::function<int(const std::string& name, unsigned flags, const std::string& keyboard)>
+      UninstallPackage;
+  std::function<bool(const std::string& prompt)> RestartWindows;
+};
+
+// The actions the program has now; each part of the program adds its own here.
+TShellActions DefaultShellActions();
+
+// The single-instance mutex "ZTShell.Mutex". False when another instance holds it.
+bool CreateShellMutex();
+void ReleaseShellMutex();
+// Whether this process holds the mutex now.
+bool ShellMutexOwned();
+
+// The spine of the program: fixes the program path, handles the visual-keyboard start,
+// installs the help hook, keeps to one instance, parses the command line, migrates the
+// user's older settings and carries out one mode. Returns the process exit code: 0, or 1
+// when the mode's action is not available.
+int Run(const TShellActions& actions);
+
+}  // namespace zt

@@ -1,0 +1,292 @@
+#include "core/zentyp_options.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "core/registry_layout.h"
+#include "platform/platform.h"
+#include "platform/registry/registry.h"
+#include "platform/registry/store.h"
+#include "tests/support/scoped_platform.h"
+
+namespace zt {
+namespace {
+
+const char* const kProgram = "C:\\Program Files\\Quenderwick\\Zentyp\\ztshell.exe";
+const char* const kRuntime = "C:\\Program Files\\Quenderwick\\Zentyp\\zentyp.exe";
+
+// A machine whose configuration program runs from a folder with blanks in its name, with
+// helpers to seed and read the keys the options live in.
+class ZentypOptionsTest : public ::testing::Test {
+ protected:
+  ZentypOptionsTest() { machine_->MutableConfig().programPath = kProgram; }
+
+  void SetWindows(const char* name) { machine_->MutableConfig().version = OsVersionFromName(name); }
+
+  static bool Open(TRegistry& reg, HKEY root, const char* key) {
+    reg.SetRootKey(root);
+    return reg.OpenKey(key, true);
+  }
+  static void PutUserFlag(const char* name, int32_t value) {
+    TRegistry reg;
+    ASSERT_TRUE(Open(reg, HKEY_CURRENT_USER, regnames::SRegKey_Zentyp60));
+    reg.WriteInteger(name, value);
+  }
+  static void PutRunEntry(const std::string& text) {
+    TRegistry reg;
+    ASSERT_TRUE(Open(reg, HKEY_CURRENT_USER, regnames::SRegKey_WindowsRun));
+    reg.WriteString(regnames::SRegValue_WindowsRun_Zentyp, text);
+  }
+  static void PutSurrogate(int32_t value) {
+    TRegistry reg;
+    ASSERT_TRUE(Open(reg, HKEY_LOCAL_MACHINE, regnames::SRegKey_LanguagePack));
+    reg.WriteInteger(regnames::SRegValue_Surrogate, value);
+  }
+  // The value as (type, DWORD) or nullopt when absent.
+  static std::optional<std::pair<uint32_t, int32_t>> Read(HKEY root, const char* key,
+                                                          const char* name) {
+    TRegistry reg;
+    reg.SetRootKey(root);
+    uint32_t type = 0;
+    std::vector<uint8_t> data;
+    if (!reg.OpenKeyReadOnly(key) || !reg.ReadRaw(name, type, data)) return std::nullopt;
+    return std::make_pair(type, type == REG_DWORD ? reg.ReadInteger(name) : 0);
+  }
+  static std::optional<std::string> RunEntry() {
+    TRegistry reg;
+    if (!reg.OpenKeyReadOnly(regnames::SRegKey_WindowsRun) ||
+        !reg.ValueExists(regnames::SRegValue_WindowsRun_Zentyp))
+      return std::nullopt;
+    return reg.ReadString(regnames::SRegValue_WindowsRun_Zentyp);
+  }
+  static bool LanguagePackExists() {
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    return reg.KeyExists(regnames::SRegKey_LanguagePack);
+  }
+
+  test::ScopedPlatform machine_;
+};
+
+TEST_F(ZentypOptionsTest, TheTablesDefineTwelveOptionsListedUnderFourHeadings) {
+  TZentypOptions options;
+  ASSERT_EQ(options.Entries().Count(), 12);
+  for (int i = 0; i < 12; ++i) {
+    const TZentypOptionEntry& e = *options.Entries().Items(i);
+    EXPECT_EQ(e.OptionType, i + 1);
+    EXPECT_EQ(options.Option(e.OptionType), &e);
+  }
+  EXPECT_EQ(options.Option(0), nullptr);
+  EXPECT_EQ(options.Option(13), nullptr);
+
+  // Every option appears once in the list, after its heading.
+  std::vector<int> seen(13, 0);
+  int headings = 0;
+  for (const TZentypOptionText& row : ZentypOptionText) {
+    if (row.OptionType == 0)
+      ++headings;
+    else
+      ++seen.at(row.OptionType);
+  }
+  EXPECT_EQ(headings, 4);
+  EXPECT_EQ(std::count(seen.begin() + 1, seen.end(), 1), 12);
+  EXPECT_EQ(ZentypOptionText[0].OptionType, 0);
+}
+
+TEST_F(ZentypOptionsTest, AFreshUserGetsEveryDefault) {
+  TZentypOptions options;
+  options.Load();
+  for (const auto& e : options.Entries()) {
+    SCOPED_TRACE(int{e->OptionType});
+    bool on = e->OptionType == zoShowStartup || e->OptionType == zoCheckAssociations ||
+              e->OptionType == zoCreateUninstallEntries;
+    EXPECT_EQ(e->Value, on);
+    EXPECT_EQ(e->Default, on);
+    EXPECT_TRUE(e->Enabled);
+  }
+}
+
+TEST_F(ZentypOptionsTest, StoredFlagsLoadAndNonZeroIsOn) {
+  for (const TZentypOptionInfo& info : ZentypOptionInfo)
+    if (*info.RegistryName) PutUserFlag(info.RegistryName, info.Default ? 0 : 7);
+  TZentypOptions options;
+  options.Load();
+  for (const TZentypOptionInfo& info : ZentypOptionInfo) {
+    SCOPED_TRACE(int{info.OptionType});
+    // Options kept elsewhere, or nowhere, are not read from the product key.
+    bool kept = *info.RegistryName != '\0';
+    EXPECT_EQ(options.Option(info.OptionType)->Value, kept ? !info.Default : info.Default);
+  }
+}
+
+TEST_F(ZentypOptionsTest, OnlyValuesThatDifferFromTheirDefaultsAreStored) {
+  TZentypOptions options;
+  for (const auto& e : options.Entries())
+    e->Value = !e->Default;
+  options.Save();
+  for (const TZentypOptionInfo& info : ZentypOptionInfo) {
+    if (!*info.RegistryName) continue;
+    SCOPED_TRACE(info.RegistryName);
+    auto stored = Read(HKEY_CURRENT_USER, regnames::SRegKey_Zentyp60, info.RegistryName);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->first, REG_DWORD);
+    EXPECT_EQ(stored->second, info.Default ? 0 : 1);
+  }
+  // Option 6 has nowhere to go: the product key holds exactly the nine named options.
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKeyReadOnly(regnames::SRegKey_Zentyp60));
+  TStringList names;
+  reg.GetValueNames(names);
+  EXPECT_EQ(names.Count(), 9);
+
+  for (const auto& e : options.Entries())
+    e->Value = e->Default;
+  options.Save();
+  names.Clear();
+  reg.GetValueNames(names);
+  EXPECT_EQ(names.Count(), 0);
+}
+
+TEST_F(ZentypOptionsTest, AFlagOfAnotherTypeFailsTheLoad) {
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(regnames::SRegKey_Zentyp60, true));
+  reg.WriteString(regnames::SRegValue_Debug, "1");
+  TZentypOptions options;
+  EXPECT_THROW(options.Load(), ERegistryException);
+}
+
+TEST_F(ZentypOptionsTest, TheRunEntryCountsOnlyWhenItNamesThisFoldersRuntime) {
+  struct Case {
+    const char* text;
+    bool on;
+  } cases[] = {
+      {"\"C:\\Program Files\\Quenderwick\\Zentyp\\zentyp.exe\"", true},
+      {"C:\\Program Files\\Quenderwick\\Zentyp\\zentyp.exe", true},  // an older writer's
+      {"C:\\Program Files\\Quenderwick\\Zentyp\\bin\\..\\zentyp.exe", true},
+      {"C:\\Program Files\\Quenderwick\\Zentyp\\ZENTYP.EXE", false},
+      {"\"C:\\Other\\zentyp.exe\"", false},
+      {"C:\\Program Files\\Quenderwick\\Zentyp\\zentyp.exe -s", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    PutRunEntry(c.text);
+    TZentypOptions options;
+    options.Load();
+    EXPECT_EQ(options.Option(zoStartWithWindows)->Value, c.on);
+  }
+}
+
+TEST_F(ZentypOptionsTest, SavingTheRunEntryQuotesThePathAndLoadsBackOn) {
+  TZentypOptions options;
+  options.Option(zoStartWithWindows)->Value = true;
+  options.Save();
+  EXPECT_EQ(RunEntry(), "\"" + std::string(kRuntime) + "\"");
+  EXPECT_EQ(RunEntry(), ZentypRunValue("C:\\Program Files\\Quenderwick\\Zentyp\\"));
+
+  TZentypOptions loaded;
+  loaded.Load();
+  EXPECT_TRUE(loaded.Option(zoStartWithWindows)->Value);
+}
+
+TEST_F(ZentypOptionsTest, SavingWithTheRunOptionOffDeletesAForeignEntry) {
+  PutRunEntry("C:\\Other\\zentyp.exe");
+  TZentypOptions options;
+  options.Load();
+  ASSERT_FALSE(options.Option(zoStartWithWindows)->Value);
+  options.Save();
+  EXPECT_EQ(RunEntry(), std::nullopt);
+}
+
+TEST(ZentypRunValue, QuotesTheRuntimeInTheFolderWithOrWithoutItsBackslash) {
+  EXPECT_EQ(ZentypRunValue("C:\\Program Files\\Z\\"), "\"C:\\Program Files\\Z\\zentyp.exe\"");
+  EXPECT_EQ(ZentypRunValue("C:\\Program Files\\Z"), "\"C:\\Program Files\\Z\\zentyp.exe\"");
+}
+
+TEST_F(ZentypOptionsTest, SupplementaryCharactersFollowSurrogateOnlyOn2000AndXP) {
+  struct Case {
+    const char* windows;
+    int32_t surrogate;
+    bool on;
+    bool enabled;
+  } cases[] = {
+      {"xp", 2, true, true},   {"xp", 1, false, true},   {"xp", 0, false, true},
+      {"2000", 2, true, true}, {"nt4", 2, false, false}, {"2003", 2, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.windows) + " " + std::to_string(c.surrogate));
+    SetWindows(c.windows);
+    PutSurrogate(c.surrogate);
+    TZentypOptions options;
+    options.Option(zoSupplementaryCharacters)->Value = true;
+    options.Load();
+    EXPECT_EQ(options.Option(zoSupplementaryCharacters)->Value, c.on);
+    EXPECT_EQ(options.Option(zoSupplementaryCharacters)->Enabled, c.enabled);
+  }
+}
+
+TEST_F(ZentypOptionsTest, SaveWritesSurrogateEveryTimeOnXP) {
+  TZentypOptions options;
+  EXPECT_TRUE(options.Option(zoSupplementaryCharacters)->Enabled);
+  options.Load();
+  options.Save();  // unchanged, and still written
+  EXPECT_EQ(Read(HKEY_LOCAL_MACHINE, regnames::SRegKey_LanguagePack, regnames::SRegValue_Surrogate),
+            std::make_pair(uint32_t{REG_DWORD}, 0));
+  options.Option(zoSupplementaryCharacters)->Value = true;
+  options.Save();
+  EXPECT_EQ(Read(HKEY_LOCAL_MACHINE, regnames::SRegKey_LanguagePack, regnames::SRegValue_Surrogate),
+            std::make_pair(uint32_t{REG_DWORD}, 2));
+}
+
+TEST_F(ZentypOptionsTest, OnWindows98TheLanguagePackIsNeverTouched) {
+  SetWindows("98");
+  TZentypOptions options;
+  options.Option(zoSupplementaryCharacters)->Value = true;
+  options.Load();
+  EXPECT_FALSE(options.Option(zoSupplementaryCharacters)->Value);
+  EXPECT_FALSE(options.Option(zoSupplementaryCharacters)->Enabled);
+  options.Option(zoSupplementaryCharacters)->Value = true;
+  options.Save();
+  EXPECT_FALSE(LanguagePackExists());
+}
+
+TEST_F(ZentypOptionsTest, AUserWithoutRightsKeepsTheMachinesSurrogateSetting) {
+  PutSurrogate(2);
+  machine_->MutableConfig().administrator = false;
+  TZentypOptions options;
+  EXPECT_FALSE(options.Option(zoSupplementaryCharacters)->Enabled);
+  options.Load();  // reading needs no rights
+  EXPECT_TRUE(options.Option(zoSupplementaryCharacters)->Value);
+
+  // The key does not open for writing: the save goes on without a word and leaves it.
+  options.Option(zoSupplementaryCharacters)->Value = false;
+  options.Option(zoDebug)->Value = true;
+  EXPECT_NO_THROW(options.Save());
+  EXPECT_EQ(Read(HKEY_LOCAL_MACHINE, regnames::SRegKey_LanguagePack, regnames::SRegValue_Surrogate),
+            std::make_pair(uint32_t{REG_DWORD}, 2));
+  EXPECT_EQ(Read(HKEY_CURRENT_USER, regnames::SRegKey_Zentyp60, regnames::SRegValue_Debug),
+            std::make_pair(uint32_t{REG_DWORD}, 1));
+}
+
+TEST_F(ZentypOptionsTest, TheAdministratorsCheckCreatesAMissingLanguagePackKey) {
+  ASSERT_FALSE(LanguagePackExists());
+  TZentypOptions options;
+  EXPECT_TRUE(options.Option(zoSupplementaryCharacters)->Enabled);
+  EXPECT_TRUE(LanguagePackExists());
+}
+
+TEST_F(ZentypOptionsTest, WithTextServicesTheLanguageIndicatorIsDisabledButKeepsItsValue) {
+  PutUserFlag(regnames::SRegValue_ShouldStartInternat, 1);
+  TRegistry reg;
+  reg.SetRootKey(HKEY_CLASSES_ROOT);
+  ASSERT_TRUE(reg.OpenKey(regnames::SRegKey_TSFThreadManager, true));
+  TZentypOptions options;
+  options.Load();
+  EXPECT_FALSE(options.Option(zoShowLanguageIndicator)->Enabled);
+  EXPECT_TRUE(options.Option(zoShowLanguageIndicator)->Value);
+}
+
+}  // namespace
+}  // namespace zt
