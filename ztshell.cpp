@@ -43,6 +43,18 @@ int main(int argc, char** argv) {
   // error and questions take their safe answer.
   const bool display = zt::Machine().hasDisplay;
   if (!display) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // Qt wants a private runtime folder too; without one of the session's, it gets the one
+  // that holds ours (and the programs started from here find the same folder again).
+  if (!getenv("XDG_RUNTIME_DIR")) {
+    const std::string& ours = zt::Machine().runtimeDir;
+    std::string base = ours.substr(0, ours.rfind("/zentyp/"));
+    try {
+      EnsurePrivateDir(base);
+      setenv("XDG_RUNTIME_DIR", base.c_str(), 0);
+    } catch (const std::exception&) {
+      // Qt then picks a folder of its own and says so.
+    }
+  }
   TApplication app(argc, argv);
   if (display) InstallQtPrompter();
   RegisterFormLoader();

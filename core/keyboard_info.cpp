@@ -13,6 +13,7 @@
 #include "core/file_types.h"
 #include "core/product_urls.h"
 #include "core/zentyp_message.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "platform/rtl.h"
@@ -114,32 +115,6 @@ std::string NewerVersionMessage(const StoreReader& stores) {
   return Format(SKeyboardMinimumVersion, {Utf16ToUtf8(*minimum)}) + "  " + visit;
 }
 
-// The whole of a regular host file of at most kMaxKeyboardFileSize bytes; nullopt otherwise.
-std::optional<std::string> ReadWholeFile(const std::string& hostPath) {
-  // O_NONBLOCK so that a FIFO under the name does not hang the open; it is refused below.
-  int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return std::nullopt;
-  std::optional<std::string> result;
-  struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
-      static_cast<uint64_t>(st.st_size) <= kMaxKeyboardFileSize) {
-    try {
-      std::string bytes(static_cast<size_t>(st.st_size), '\0');
-      size_t done = 0;
-      while (done < bytes.size()) {
-        ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-      }
-      if (done == bytes.size()) result = std::move(bytes);
-    } catch (const std::bad_alloc&) {
-    }
-  }
-  close(fd);
-  return result;
-}
-
 }  // namespace
 
 bool ReadKeyboardInfo(std::string_view Image, TKeyboardInfo& Info, std::string& VersionMessage) {
@@ -190,12 +165,10 @@ bool ReadKeyboardInfo(std::string_view Image, TKeyboardInfo& Info, std::string& 
 bool GetKeyboardInfo(const std::string& FileName, TKeyboardInfo& Info) {
   try {
     if (!IsZTXFile(FileName)) return false;
-    std::string hostPath = HostPath(FileName);
-    if (hostPath.empty()) return false;
-    std::optional<std::string> image = ReadWholeFile(hostPath);
-    if (!image) return false;
+    std::string image;
+    if (!ReadFileBytes(FileName, kMaxKeyboardFileSize, image)) return false;
     std::string message;
-    if (ReadKeyboardInfo(*image, Info, message)) return true;
+    if (ReadKeyboardInfo(image, Info, message)) return true;
     if (!message.empty()) MessageBox(message, SZentypMessageCaption, MB_OK | MB_ICONERROR);
     return false;
   } catch (const std::exception&) {

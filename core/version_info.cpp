@@ -1,6 +1,7 @@
 #include "core/version_info.h"
 
 #include "buildinfo.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/pe_version.h"
 
@@ -30,9 +31,9 @@ std::string GetCopyright() {
 
 bool GetFileVersion(const std::string& fileName, uint32_t& ms, uint32_t& ls) {
   try {
-    std::string host = HostPath(fileName);
-    if (host.empty()) return false;
-    std::optional<std::pair<uint32_t, uint32_t>> version = ReadPeFileVersionFromFile(host);
+    std::string bytes;
+    if (!ReadFileBytes(fileName, kMaxPeFileSize, bytes)) return false;
+    std::optional<std::pair<uint32_t, uint32_t>> version = ReadPeFileVersion(bytes);
     if (!version) return false;
     ms = version->first;
     ls = version->second;

@@ -184,30 +184,4 @@ std::optional<std::pair<uint32_t, uint32_t>> ReadPeFileVersion(std::string_view 
   }
 }
 
-std::optional<std::pair<uint32_t, uint32_t>> ReadPeFileVersionFromFile(
-    const std::string& hostPath) {
-  // O_NONBLOCK so that a FIFO under the name does not hang the open; it is refused below.
-  int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return std::nullopt;
-  std::optional<std::pair<uint32_t, uint32_t>> result;
-  struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
-      static_cast<uint64_t>(st.st_size) <= kMaxPeFileSize) {
-    try {
-      std::string bytes(static_cast<size_t>(st.st_size), '\0');
-      size_t done = 0;
-      while (done < bytes.size()) {
-        ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-      }
-      if (done == bytes.size()) result = ReadPeFileVersion(bytes);
-    } catch (const std::bad_alloc&) {
-    }
-  }
-  close(fd);
-  return result;
-}
-
 }  // namespace zt

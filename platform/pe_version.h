@@ -19,8 +19,4 @@ inline constexpr uint64_t kMaxPeFileSize = 64ull << 20;
 // damaged or foreign file, or one without a version resource, gives nullopt.
 std::optional<std::pair<uint32_t, uint32_t>> ReadPeFileVersion(std::string_view bytes);
 
-// The same for a host file. Anything but a regular file of at most kMaxPeFileSize bytes that
-// can be read gives nullopt; nothing raises.
-std::optional<std::pair<uint32_t, uint32_t>> ReadPeFileVersionFromFile(const std::string& hostPath);
-
 }  // namespace zt

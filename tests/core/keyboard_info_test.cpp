@@ -24,7 +24,7 @@ static void PrintTo(const TKeyboardInfo& i, std::ostream* os) {
 namespace {
 
 using test::FixChecksum;
-using test::PutU32;
+using test::PutLe32;
 using test::ZtxWriter;
 
 const std::string kVisit =
@@ -175,26 +175,26 @@ TEST_F(KeyboardInfoTest, StoresOutsideTheFileCountAsAbsent) {
   } cases[] = {
       {"store array past the end",
        [](std::string& f) {
-         PutU32(f, ZtxWriter::kOffStoreArray, static_cast<uint32_t>(f.size()));
+         PutLe32(f, ZtxWriter::kOffStoreArray, static_cast<uint32_t>(f.size()));
        },
        {0, "", "", "", 0, keUnicode}},
       {"store array wrapping 32 bits",
-       [](std::string& f) { PutU32(f, ZtxWriter::kOffStoreArray, 0xFFFFFFF8); },
+       [](std::string& f) { PutLe32(f, ZtxWriter::kOffStoreArray, 0xFFFFFFF8); },
        {0, "", "", "", 0, keUnicode}},
       {"store count past the end",
-       [](std::string& f) { PutU32(f, ZtxWriter::kOffStoreCount, 0xFFFFFFFF); },
+       [](std::string& f) { PutLe32(f, ZtxWriter::kOffStoreCount, 0xFFFFFFFF); },
        {0, "", "", "", 0, keUnicode}},
       {"store array ending a byte past the end",
        [](std::string& f) {
-         PutU32(f, ZtxWriter::kOffStoreArray, static_cast<uint32_t>(f.size() - 3 * 12 + 1));
+         PutLe32(f, ZtxWriter::kOffStoreArray, static_cast<uint32_t>(f.size() - 3 * 12 + 1));
        },
        {0, "", "", "", 0, keUnicode}},
       {"name offset past the end",
-       [](std::string& f) { PutU32(f, ZtxWriter::StoreTextOffsetField(0), 0xFFFFFFFF); },
+       [](std::string& f) { PutLe32(f, ZtxWriter::StoreTextOffsetField(0), 0xFFFFFFFF); },
        {0, "", "C", "M", 0, keUnicode}},
       {"copyright offset at the last byte",
        [](std::string& f) {
-         PutU32(f, ZtxWriter::StoreTextOffsetField(1), static_cast<uint32_t>(f.size() - 1));
+         PutLe32(f, ZtxWriter::StoreTextOffsetField(1), static_cast<uint32_t>(f.size() - 1));
        },
        {0, "N", "", "M", 0, keUnicode}},
       {"message running off the end",
@@ -221,7 +221,7 @@ TEST_F(KeyboardInfoTest, StoresOutsideTheFileCountAsAbsent) {
 TEST_F(KeyboardInfoTest, NewerFileWithMinimumVersionOutsideTheFileSaysOnlyNewer) {
   std::string image =
       ZtxWriter().Version(0x0601).Store(ZtxWriter::kStoreMinimumVersion, "7.0").Build();
-  PutU32(image, ZtxWriter::StoreTextOffsetField(0), static_cast<uint32_t>(image.size()));
+  PutLe32(image, ZtxWriter::StoreTextOffsetField(0), static_cast<uint32_t>(image.size()));
   FixChecksum(image);
   TKeyboardInfo info;
   std::string message;

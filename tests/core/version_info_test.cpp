@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/paths.h"
+#include "platform/pe_version.h"
 #include "platform/pe_writer.h"
 #include "tests/support/scoped_platform.h"
 
@@ -47,6 +51,20 @@ TEST(VersionInfo, TheBuiltRuntimeLibraryCarriesTheProgramsVersion) {
   test::ScopedPlatform machine;
   EXPECT_NE(GetVersionString(), "0.0.0.0");
   EXPECT_EQ(GetFileVersionString(WindowsPath(ZT_PRODUCT_DIR "/zentyp32.dll")), GetVersionString());
+}
+
+TEST(VersionInfo, ReadsOnlyRegularFilesWithinTheLimit) {
+  test::ScopedPlatform machine;
+  const std::string image = WritePeWithVersion(0x00060000, 0x00A30000);
+  const std::string big = machine.Scratch("big.dll");
+  test::WriteHostFile(big, image);
+  ASSERT_EQ(truncate(big.c_str(), kMaxPeFileSize + 1), 0);  // sparse: costs no disk
+  const std::string fifo = machine.Scratch("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& host : {big, fifo, machine.Scratch("")}) {
+    uint32_t ms = 7, ls = 9;
+    EXPECT_FALSE(GetFileVersion(WindowsPath(host), ms, ls)) << host;
+  }
 }
 
 }  // namespace

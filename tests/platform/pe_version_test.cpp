@@ -108,24 +108,5 @@ TEST(PeVersion, DamagedOrForeignInputGivesNothing) {
   }
 }
 
-TEST(PeVersion, ReadsOnlyRegularFilesWithinTheLimit) {
-  test::ScopedPlatform machine;
-  const std::string image = WritePeWithVersion(0x00060000, 0x00A30000);
-  const std::string good = machine.Scratch("good.dll");
-  test::WriteHostFile(good, image);
-  EXPECT_EQ(ReadPeFileVersionFromFile(good), (Version{0x00060000, 0x00A30000}));
-
-  const std::string big = machine.Scratch("big.dll");
-  test::WriteHostFile(big, image);
-  ASSERT_EQ(truncate(big.c_str(), kMaxPeFileSize + 1), 0);  // sparse: costs no disk
-  EXPECT_EQ(ReadPeFileVersionFromFile(big), std::nullopt);
-
-  const std::string fifo = machine.Scratch("fifo");
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  EXPECT_EQ(ReadPeFileVersionFromFile(fifo), std::nullopt);
-  EXPECT_EQ(ReadPeFileVersionFromFile(machine.Scratch("")), std::nullopt);  // a folder
-  EXPECT_EQ(ReadPeFileVersionFromFile(machine.Scratch("missing.dll")), std::nullopt);
-}
-
 }  // namespace
 }  // namespace zt

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "tests/support/bytes.h"
+
 namespace zt::test {
 
 // Builds small Windows bitmap files (.bmp) from code: the "BM" file header, a
@@ -39,9 +41,5 @@ class BitmapWriter {
   bool core_ = false;
   uint32_t colorsUsed_ = 0;
 };
-
-// Little-endian stores into a built image, for tests that damage it.
-void PutLe16(std::string& bytes, size_t offset, uint16_t value);
-void PutLe32(std::string& bytes, size_t offset, uint32_t value);
 
 }  // namespace zt::test

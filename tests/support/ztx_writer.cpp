@@ -52,17 +52,17 @@ ZtxWriter& ZtxWriter::Texts(const std::string& name, const std::string& copyrigh
 std::string ZtxWriter::Build() const {
   std::string image(kHeaderSize + stores_.size() * kStoreRecordSize, '\0');
   image.replace(0, 4, signature_);
-  PutU32(image, kOffVersion, version_);
-  PutU32(image, 12, languageID_);
-  PutU32(image, kOffStoreCount, static_cast<uint32_t>(stores_.size()));
-  PutU32(image, 28, groupCount_);
-  PutU32(image, kOffStoreArray, static_cast<uint32_t>(kHeaderSize));
-  PutU32(image, 40, static_cast<uint32_t>(startCodePage_));
-  PutU32(image, 44, static_cast<uint32_t>(startUnicode_));
-  PutU32(image, 52, hotkey_);
+  PutLe32(image, kOffVersion, version_);
+  PutLe32(image, 12, languageID_);
+  PutLe32(image, kOffStoreCount, static_cast<uint32_t>(stores_.size()));
+  PutLe32(image, 28, groupCount_);
+  PutLe32(image, kOffStoreArray, static_cast<uint32_t>(kHeaderSize));
+  PutLe32(image, 40, static_cast<uint32_t>(startCodePage_));
+  PutLe32(image, 44, static_cast<uint32_t>(startUnicode_));
+  PutLe32(image, 52, hotkey_);
   for (size_t i = 0; i < stores_.size(); ++i) {
-    PutU32(image, StoreRecordOffset(i), stores_[i].id);
-    PutU32(image, StoreTextOffsetField(i), static_cast<uint32_t>(image.size()));
+    PutLe32(image, StoreRecordOffset(i), stores_[i].id);
+    PutLe32(image, StoreTextOffsetField(i), static_cast<uint32_t>(image.size()));
     for (char16_t c : stores_[i].text + u'\0') {
       image += static_cast<char>(c & 0xFF);
       image += static_cast<char>(c >> 8);
@@ -72,21 +72,9 @@ std::string ZtxWriter::Build() const {
   return image;
 }
 
-void PutU32(std::string& image, size_t offset, uint32_t value) {
-  for (int i = 0; i < 4; ++i)
-    image.at(offset + i) = static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-uint32_t GetU32(const std::string& image, size_t offset) {
-  uint32_t value = 0;
-  for (int i = 3; i >= 0; --i)
-    value = value << 8 | static_cast<uint8_t>(image.at(offset + i));
-  return value;
-}
-
 void FixChecksum(std::string& image) {
-  PutU32(image, ZtxWriter::kOffChecksum, 0);
-  PutU32(image, ZtxWriter::kOffChecksum, CalcCRC32(image.size(), image.data()));
+  PutLe32(image, ZtxWriter::kOffChecksum, 0);
+  PutLe32(image, ZtxWriter::kOffChecksum, CalcCRC32(image.size(), image.data()));
 }
 
 }  // namespace zt::test

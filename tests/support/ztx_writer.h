@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <string>
+
 #include <vector>
+#include "tests/support/bytes.h"
 
 namespace zt::test {
 
@@ -58,8 +60,6 @@ class ZtxWriter {
   std::vector<StoreRecord> stores_;
 };
 
-void PutU32(std::string& image, size_t offset, uint32_t value);
-uint32_t GetU32(const std::string& image, size_t offset);
 // Recomputes the header checksum of an image after a test changed it.
 void FixChecksum(std::string& image);
 

@@ -3,25 +3,16 @@
 #include <stdexcept>
 
 #include "platform/utf.h"
+#include "tests/support/bytes.h"
 
 namespace zt::test {
 namespace {
 
-void Append16(std::string& out, uint16_t v) {
-  out += static_cast<char>(v & 0xFF);
-  out += static_cast<char>(v >> 8);
-}
-
-void Append32(std::string& out, uint32_t v) {
-  Append16(out, static_cast<uint16_t>(v));
-  Append16(out, static_cast<uint16_t>(v >> 16));
-}
-
 void AppendString(std::string& out, const std::u16string& s) {
   if (s.size() > 0xFFFF) throw std::invalid_argument("a .zvk string holds at most 65535 units");
-  Append16(out, static_cast<uint16_t>(s.size()));
+  AppendLe16(out, static_cast<uint16_t>(s.size()));
   for (char16_t c : s)
-    Append16(out, c);
+    AppendLe16(out, c);
 }
 
 }  // namespace
@@ -79,25 +70,25 @@ ZvkWriter& ZvkWriter::Trailer(std::string bytes) {
 
 std::string ZvkWriter::HeaderBytes() const {
   std::string out = signature_;
-  Append32(out, version_);
+  AppendLe32(out, version_);
   out += static_cast<char>(flags_);
   AppendString(out, associatedKeyboard_);
   for (const Font* font : {&ansiFont_, &unicodeFont_}) {
     AppendString(out, font->name);
-    Append32(out, static_cast<uint32_t>(font->size));
-    Append32(out, font->color);
+    AppendLe32(out, static_cast<uint32_t>(font->size));
+    AppendLe32(out, font->color);
   }
-  Append32(out, static_cast<uint32_t>(keyCount_.value_or(static_cast<int32_t>(keys_.size()))));
+  AppendLe32(out, static_cast<uint32_t>(keyCount_.value_or(static_cast<int32_t>(keys_.size()))));
   return out;
 }
 
 std::string ZvkWriter::KeyBytes(const KeyRecord& key) {
   std::string out;
   out += static_cast<char>(key.flags);
-  Append16(out, key.shift);
-  Append16(out, key.vkey);
+  AppendLe16(out, key.shift);
+  AppendLe16(out, key.vkey);
   AppendString(out, key.text);
-  Append32(out, static_cast<uint32_t>(key.bitmap.size()));
+  AppendLe32(out, static_cast<uint32_t>(key.bitmap.size()));
   out += key.bitmap;
   return out;
 }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "core/package_info.h"
+
+namespace zt {
+
+// A listed file that the unpacked archive did not hold.
+ZT_DECLARE_EXCEPTION(EZTPInfFile, EPackageInfo);
+
+// The description of a package: "ztp.inf" inside a package archive, its installed copy, or the
+// description of a package installed by version 5.0, which it reads too.
+class TZTPInfFile : public TPackage {
+ public:
+  // The 5.0 layout: [InstallFiles], [Fonts], [PackageInfo], [StartMenu] and [Install].
+  void LoadLegacyIni(const TIniFile& Ini) override;
+  // Raises EZTPInfFile for the first listed file that is not in Dir, the folder (with its
+  // trailing backslash) into which the archive was unpacked.
+  void CheckFiles(const std::string& Dir) const;
+};
+
+// "ztredist.inf", the description of the product's own installation set: 6.0 layout only.
+class TZTRedistInfFile : public TPackage {
+ public:
+  // Always raises: a file without [Package] "Version" was made for another version.
+  void LoadLegacyIni(const TIniFile& Ini) override;
+};
+
+}  // namespace zt
