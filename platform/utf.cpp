@@ -14,6 +14,8 @@ bool IsLowSurrogate(char32_t c) {
   return c >= 0xDC00 && c <= 0xDFFF;
 }
 
+}  // namespace
+
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -31,6 +33,8 @@ void AppendUtf8(std::string& out, char32_t c) {
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
 }
+
+namespace {
 
 void AppendUtf16(std::u16string& out, char32_t c) {
   if (c < 0x10000) {
@@ -108,6 +112,22 @@ std::u16string Utf8ToUtf16(std::string_view text) {
     AppendUtf16(out, taken == length ? c : kReplacement);
   }
   return out;
+}
+
+bool IsValidUtf8(std::string_view text) {
+  // Converting maps every malformed sequence to U+FFFD, and a U+FFFD that was in the text
+  // comes back as its own three bytes: the text is valid when it converts back unchanged.
+  return Utf16ToUtf8(Utf8ToUtf16(text)) == text;
+}
+
+std::optional<std::string> Utf16ToUtf8Strict(std::u16string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]))
+      ++i;
+    else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i]))
+      return std::nullopt;
+  }
+  return Utf16ToUtf8(text);
 }
 
 }  // namespace zt

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,5 +12,11 @@ namespace zt {
 // text from outside files always comes through as valid text.
 std::string Utf16ToUtf8(std::u16string_view text);
 std::u16string Utf8ToUtf16(std::string_view text);
+
+// For readers that must refuse bad text rather than mend it.
+bool IsValidUtf8(std::string_view text);  // no overlong forms, surrogates, or values past U+10FFFF
+std::optional<std::string> Utf16ToUtf8Strict(std::u16string_view text);  // nullopt: lone surrogate
+// Appends one code point (at most U+10FFFF, not a surrogate) as UTF-8.
+void AppendUtf8(std::string& out, char32_t c);
 
 }  // namespace zt

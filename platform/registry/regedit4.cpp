@@ -2,6 +2,7 @@
 
 #include "platform/registry/registry.h"
 #include "platform/rtl.h"
+#include "platform/utf.h"
 
 namespace zt {
 namespace {
@@ -25,109 +26,29 @@ const char* FullRootName(HKEY root) {
   return "";
 }
 
-// Length of the valid UTF-8 sequence at `p`, or 0 when there is none.
-size_t Utf8SequenceLength(const unsigned char* p, size_t avail, uint32_t& cp) {
-  unsigned char c = p[0];
-  size_t n;
-  if (c < 0x80) {
-    cp = c;
-    return 1;
-  } else if (c >= 0xC2 && c <= 0xDF) {
-    n = 2;
-    cp = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3;
-    cp = c & 0x0F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4;
-    cp = c & 0x07;
-  } else {
-    return 0;
-  }
-  if (avail < n) return 0;
-  for (size_t i = 1; i < n; ++i) {
-    if ((p[i] & 0xC0) != 0x80) return 0;
-    cp = cp << 6 | (p[i] & 0x3F);
-  }
-  if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-      (cp >= 0xD800 && cp <= 0xDFFF))
-    return 0;
-  return n;
-}
-
-bool IsValidUtf8(std::string_view s) {
-  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-  for (size_t i = 0; i < s.size();) {
-    uint32_t cp;
-    size_t n = Utf8SequenceLength(p + i, s.size() - i, cp);
-    if (n == 0) return false;
-    i += n;
-  }
-  return true;
-}
-
-void PutUtf16(std::vector<uint8_t>& out, uint32_t unit) {
-  out.push_back(static_cast<uint8_t>(unit));
-  out.push_back(static_cast<uint8_t>(unit >> 8));
-}
-
 // UTF-8 bytes as UTF-16LE; a byte that starts no valid sequence becomes U+FFFD.
-std::vector<uint8_t> Utf8ToUtf16(const std::vector<uint8_t>& in) {
+std::vector<uint8_t> Utf8BytesToUtf16Le(const std::vector<uint8_t>& in) {
+  std::u16string wide =
+      Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(in.data()), in.size()));
   std::vector<uint8_t> out;
-  out.reserve(in.size() * 2);
-  for (size_t i = 0; i < in.size();) {
-    uint32_t cp;
-    size_t n = Utf8SequenceLength(in.data() + i, in.size() - i, cp);
-    if (n == 0) {
-      cp = 0xFFFD;
-      n = 1;
-    }
-    i += n;
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      PutUtf16(out, 0xD800 + (cp >> 10));
-      PutUtf16(out, 0xDC00 + (cp & 0x3FF));
-    } else {
-      PutUtf16(out, cp);
-    }
+  out.reserve(wide.size() * 2);
+  for (char16_t unit : wide) {
+    out.push_back(static_cast<uint8_t>(unit));
+    out.push_back(static_cast<uint8_t>(unit >> 8));
   }
   return out;
 }
 
-void PutUtf8(std::vector<uint8_t>& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<uint8_t>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<uint8_t>(0xC0 | cp >> 6));
-    out.push_back(static_cast<uint8_t>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<uint8_t>(0xE0 | cp >> 12));
-    out.push_back(static_cast<uint8_t>(0x80 | (cp >> 6 & 0x3F)));
-    out.push_back(static_cast<uint8_t>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<uint8_t>(0xF0 | cp >> 18));
-    out.push_back(static_cast<uint8_t>(0x80 | (cp >> 12 & 0x3F)));
-    out.push_back(static_cast<uint8_t>(0x80 | (cp >> 6 & 0x3F)));
-    out.push_back(static_cast<uint8_t>(0x80 | (cp & 0x3F)));
-  }
-}
-
 // UTF-16LE bytes as UTF-8; false for an odd length or a lone surrogate.
-bool Utf16ToUtf8(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
+bool Utf16LeBytesToUtf8(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
   if (in.size() % 2 != 0) return false;
-  out.clear();
-  for (size_t i = 0; i < in.size(); i += 2) {
-    uint32_t unit = in[i] | in[i + 1] << 8;
-    if (unit >= 0xDC00 && unit <= 0xDFFF) return false;
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
-      if (i + 3 >= in.size()) return false;
-      uint32_t low = in[i + 2] | in[i + 3] << 8;
-      if (low < 0xDC00 || low > 0xDFFF) return false;
-      unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-      i += 2;
-    }
-    PutUtf8(out, unit);
-  }
+  std::u16string wide;
+  wide.reserve(in.size() / 2);
+  for (size_t i = 0; i < in.size(); i += 2)
+    wide += static_cast<char16_t>(in[i] | in[i + 1] << 8);
+  std::optional<std::string> text = Utf16ToUtf8Strict(wide);
+  if (!text) return false;
+  out.assign(text->begin(), text->end());
   return true;
 }
 
@@ -365,7 +286,8 @@ class Parser {
     }
     if (op.type != REG_SZ && op.type != REG_EXPAND_SZ && op.type != REG_MULTI_SZ) return;
     std::vector<uint8_t> text;
-    if (!Utf16ToUtf8(op.data, text)) throw ERegEdit4Error(number, "bad UTF-16 text in hex data");
+    if (!Utf16LeBytesToUtf8(op.data, text))
+      throw ERegEdit4Error(number, "bad UTF-16 text in hex data");
     if (op.type == REG_MULTI_SZ) {
       op.data = EncodeMultiString(DecodeMultiString(text));
     } else {
@@ -429,7 +351,7 @@ void PutValue(std::string& out, const std::string& name, uint32_t type,
   } else {
     out += "hex(" + LowerCase(IntToHex(type, 1)) + "):";
     if (type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ) {
-      std::vector<uint8_t> wide = Utf8ToUtf16(data);
+      std::vector<uint8_t> wide = Utf8BytesToUtf16Le(data);
       if (type != REG_MULTI_SZ) wide.insert(wide.end(), {0, 0});
       PutHex(out, wide);
     } else {

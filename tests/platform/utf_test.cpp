@@ -51,5 +51,25 @@ TEST(Utf, MalformedUtf8BecomesOneReplacementPerMaximalSubpart) {
     EXPECT_EQ(Utf8ToUtf16(c.in), c.out);
 }
 
+TEST(Utf, StrictReadersRefuseWhatTheConvertersWouldMend) {
+  struct Case {
+    std::string text;
+    bool valid;
+  } cases[] = {{"", true},
+               {"plain", true},
+               {"\xEF\xBF\xBD", true},  // U+FFFD itself is text
+               {"\xF0\x9F\x98\x80", true},
+               {"\xC0\xAF", false},          // overlong
+               {"\xED\xA0\x80", false},      // encoded surrogate
+               {"\xF4\x90\x80\x80", false},  // past U+10FFFF
+               {"\xE2\x82", false},          // cut short
+               {"\x80", false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(IsValidUtf8(c.text), c.valid) << c.text;
+  EXPECT_EQ(Utf16ToUtf8Strict(u"a\U0001F600"), "a\xF0\x9F\x98\x80");
+  EXPECT_EQ(Utf16ToUtf8Strict(std::u16string(1, char16_t(0xD800))), std::nullopt);
+  EXPECT_EQ(Utf16ToUtf8Strict(std::u16string(1, char16_t(0xDC00)) + u"x"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace zt
