@@ -340,6 +340,10 @@ std::string GetShortPathName(const std::string& path) {
   return path;
 }
 
+std::string GetSystemDirectory() {
+  return SpecialFolderPath(CSIDL_SYSTEM);
+}
+
 bool WriteFileAtomic(const std::string& fileName, std::string_view contents) {
   if (Faulted(FileOperation::Write, fileName)) return false;
   std::string host = ToHost(fileName);

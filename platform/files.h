@@ -47,6 +47,9 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
 bool MoveFile(const std::string& from, const std::string& to);
 // The emulated file system has no short names: the path comes back unchanged.
 std::string GetShortPathName(const std::string& path);
+// The Windows system folder of the emulated machine, without a trailing backslash, as
+// Windows gives it (C:\WINDOWS\system32).
+std::string GetSystemDirectory();
 
 // Writes `contents` as the whole new contents of `fileName`: into a temp file beside it, synced,
 // then renamed over it, so readers see the old file or the new one and a failed write leaves

@@ -16,6 +16,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/reg_keyboards.h"
 #include "core/runtime.h"
 #include "platform/errors.h"
 #include "platform/mutex.h"
@@ -121,7 +122,8 @@ TEST_F(RuntimeTest, HoldsItsMutexAndWindowWhileItRunsAndLogsTheRefresh) {
   ASSERT_NE(mutex, nullptr);
   CloseHandle(mutex);
 
-  NotifyRuntimeRefresh();
+  // Saving the keyboard list is what tells the runtime in the program.
+  TRegKeyboardList().Save();
   EXPECT_TRUE(Eventually([&] { return test::ReadHostFile(log) == "WM_ZENTYPREFRESH 0 0\n"; }))
       << test::ReadHostFile(log);
 

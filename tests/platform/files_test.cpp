@@ -151,6 +151,8 @@ TEST_F(FilesTest, ErrorsNameWhatIsMissing) {
   EXPECT_FALSE(FileExists("D:\\file.txt"));
   EXPECT_EQ(GetShortPathName("C:\\Program Files\\Long Name\\x.txt"),
             "C:\\Program Files\\Long Name\\x.txt");
+  EXPECT_EQ(GetSystemDirectory(), "C:\\WINDOWS\\system32");
+  EXPECT_TRUE(DirectoryExists(GetSystemDirectory()));
 }
 
 TEST_F(FilesTest, CopyFailsIfExistsOrReplaces) {

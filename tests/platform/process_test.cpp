@@ -190,14 +190,15 @@ TEST_F(ProcessTest, RealStartPassesArgumentsUnchangedAndNoDescriptors) {
   ASSERT_EQ(dup2(leaked, 7), 7);
 
   std::string out = Scratch("out.txt");
-  uint32_t rc = WinExec("\"" + WindowsPath(recorder) + "\" " + out +
-                            " \"a;touch x\" \"$(id)\" \"b \\\"c\\\"\" `false`",
+  const std::string planted = Scratch("planted");
+  uint32_t rc = WinExec("\"" + WindowsPath(recorder) + "\" " + out + " \"a;touch " + planted +
+                            "\" \"$(id)\" \"b \\\"c\\\"\" `false`",
                         SW_SHOW);
   close(7);
   close(leaked);
   ASSERT_GT(rc, 31u);
-  EXPECT_EQ(WaitForFile(out), "a;touch x\n$(id)\nb \"c\"\n`false`\n");
-  EXPECT_NE(access("x", F_OK), 0);
+  EXPECT_EQ(WaitForFile(out), "a;touch " + planted + "\n$(id)\nb \"c\"\n`false`\n");
+  EXPECT_NE(access(planted.c_str(), F_OK), 0) << "a shell ran the command line";
 
   // In the folder asked for.
   std::string pwdOut = Scratch("pwd.txt");
