@@ -58,10 +58,16 @@ std::string TWebBrowser::LocationURL() const {
 }
 
 QVariant TWebBrowser::loadResource(int /*type*/, const QUrl& name) {
+  // A refusal is an empty resource, not a null one: on a null one the document reads the
+  // local file itself, whole and whatever it is.
+  const QVariant refused = QByteArray();
   QUrl url = name.isRelative() ? location_.resolved(name) : name;
-  if (!url.isLocalFile()) return {};
-  QFile file(url.toLocalFile());
-  if (file.size() > kMaxFileSize || !file.open(QIODevice::ReadOnly)) return {};
+  if (!url.isLocalFile()) return refused;
+  // Only regular files: a page may name a device or a pipe, whose read would never end.
+  const QFileInfo info(url.toLocalFile());
+  if (!info.isFile() || info.size() > kMaxFileSize) return refused;
+  QFile file(info.absoluteFilePath());
+  if (!file.open(QIODevice::ReadOnly)) return refused;
   return file.read(kMaxFileSize);
 }
 

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <algorithm>
+#include <utility>
 
 namespace zt {
 
@@ -47,13 +48,18 @@ void TLabel::SetLinkStyle() {
 
 void TLabel::mouseReleaseEvent(QMouseEvent* event) {
   QLabel::mouseReleaseEvent(event);
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && OnClick)
-    OnClick();
+  if (event->button() != Qt::LeftButton) return;
+  // As in the VCL, the second click of a double-click is no click of its own: a link opens
+  // once.
+  const bool secondOfDouble = std::exchange(doubleClicked_, false);
+  if (!secondOfDouble && rect().contains(event->position().toPoint()) && OnClick) OnClick();
 }
 
 void TLabel::mouseDoubleClickEvent(QMouseEvent* event) {
   QLabel::mouseDoubleClickEvent(event);
-  if (event->button() == Qt::LeftButton && OnDblClick) OnDblClick();
+  if (event->button() != Qt::LeftButton) return;
+  doubleClicked_ = true;
+  if (OnDblClick) OnDblClick();
 }
 
 }  // namespace zt

@@ -30,6 +30,7 @@ class TLabel : public QLabel {
 
  private:
   bool autoSize_ = true;
+  bool doubleClicked_ = false;
   std::string caption_;
 };
 

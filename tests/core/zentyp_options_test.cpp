@@ -95,6 +95,61 @@ TEST_F(ZentypOptionsTest, TheTablesDefineTwelveOptionsListedUnderFourHeadings) {
   EXPECT_EQ(ZentypOptionText[0].OptionType, 0);
 }
 
+// The value names are shared with the keyboard runtime, which reads them under the same key,
+// and the texts are what the options page lists: both are pinned word for word.
+TEST(ZentypOptionTables, HoldTheSharedValueNamesDefaultsAndListTexts) {
+  const struct {
+    const char* name;
+    bool on;
+  } info[] = {
+      {"hotkeys are toggles", false},
+      {"simulate altgr", false},
+      {"", false},
+      {"show zentyp startup", true},
+      {"should start internat", false},
+      {"", true},
+      {"show visual keyboard", false},
+      {"create start menu as subfolders", false},
+      {"create uninstall entries", true},
+      {"", false},
+      {"unknown language", false},
+      {"debug", false},
+  };
+  for (size_t i = 0; i < ZentypOptionInfo.size(); ++i) {
+    SCOPED_TRACE(i + 1);
+    EXPECT_EQ(ZentypOptionInfo[i].OptionType, i + 1);
+    EXPECT_STREQ(ZentypOptionInfo[i].RegistryName, info[i].name);
+    EXPECT_EQ(ZentypOptionInfo[i].Default, info[i].on);
+  }
+
+  const struct {
+    uint8_t type;
+    const char* text;
+  } rows[] = {
+      {0, "General"},
+      {1, "Keyboard hotkeys toggle keyboard activation"},
+      {2, "Simulate AltGr with Ctrl+Alt"},
+      {0, "Startup"},
+      {3, "Start Zentyp with Windows"},
+      {4, "Show Zentyp splash screen"},
+      {5, "Show language indicator"},
+      {6, "Check file associations"},
+      {7, "Show visual keyboard"},
+      {0, "Keyboard installation"},
+      {8, "Create Start Menu folders under 'Quenderwick Zentyp' folder"},
+      {9, "List keyboards in 'Add or Remove Programs' Control Panel applet"},
+      {0, "Advanced"},
+      {10, "Turn on Unicode supplementary character display (requires restart)"},
+      {11, "Turn on 'Unknown' language"},
+      {12, "Debugging"},
+  };
+  for (size_t i = 0; i < ZentypOptionText.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(ZentypOptionText[i].OptionType, rows[i].type);
+    EXPECT_STREQ(ZentypOptionText[i].Text, rows[i].text);
+  }
+}
+
 TEST_F(ZentypOptionsTest, AFreshUserGetsEveryDefault) {
   TZentypOptions options;
   options.Load();

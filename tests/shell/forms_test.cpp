@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -256,7 +257,10 @@ TEST_F(FormsTest, AboutBoxShowsVersionAndOpensTheWebsite) {
     auto& f = As<TfrmAbout>(form);
     version = f.lblVersion->Caption();
     website = f.lblWebsite->Caption();
-    Click(f.lblWebsite);
+    // A double-click opens it once, as a single click does.
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                              QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease})
+      Click(f.lblWebsite, type);
     form.SetModalResult(mrOk);
   });
   ShowAboutForm(nullptr, {});
@@ -411,6 +415,18 @@ TEST_F(WebBrowserTest, ShowsALocalPageWithoutScriptsOrRemoteResources) {
   web_.Navigate("C:\\Pages\\missing.htm");
   EXPECT_EQ(web_.LocationURL(), "about:blank");
   EXPECT_TRUE(web_.toPlainText().isEmpty());
+}
+
+TEST_F(WebBrowserTest, PagesLoadOnlyRegularLocalFiles) {
+  test::WriteHostFile(HostPath("C:\\Pages\\pic.png"), "png bytes");
+  auto load = [this](const char* url) {
+    return web_.document()->resource(QTextDocument::ImageResource, QUrl(url));
+  };
+  EXPECT_EQ(load("pic.png").toByteArray(), "png bytes");
+  // A device (or a pipe) named by a page is never opened, by the view nor by its document:
+  // its read would not end.
+  EXPECT_TRUE(load("file:///dev/zero").toByteArray().isEmpty());
+  EXPECT_TRUE(load("http://example.invalid/i.png").toByteArray().isEmpty());
 }
 
 TEST_F(WebBrowserTest, ClickedLinksAreReportedAndCanBeCancelled) {
