@@ -4,7 +4,6 @@
 // writes straight through sqlite3 on the same file.
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <fstream>
 #include <sstream>
@@ -14,6 +13,7 @@
 #include "platform/paths.h"
 #include "platform/registry/registry.h"
 #include "platform/rtl.h"
+#include "tests/bench/direct_registry.h"
 #include "tests/support/scoped_platform.h"
 #include "tests/support/ztx_writer.h"
 
@@ -77,111 +77,6 @@ void BM_Keyboards_LoadRemoveStaleAndSave(benchmark::State& state) {
 }
 BENCHMARK(BM_Keyboards_LoadRemoveStaleAndSave)->Unit(benchmark::kMillisecond);
 
-// The store's statements, on a connection of their own.
-class Direct {
- public:
-  explicit Direct(const std::string& file) {
-    sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    sqlite3_busy_timeout(db_, 15000);
-    sqlite3_exec(db_, "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON", nullptr, nullptr,
-                 nullptr);
-    find_ = Prepare("SELECT id FROM reg_keys WHERE parent = ?1 AND fold = ?2");
-    subkeys_ = Prepare("SELECT name FROM reg_keys WHERE parent = ?1 ORDER BY fold");
-    values_ = Prepare("SELECT name FROM reg_values WHERE key_id = ?1 ORDER BY id");
-    read_ = Prepare("SELECT type, data FROM reg_values WHERE key_id = ?1 AND fold = ?2");
-    write_ = Prepare(
-        "INSERT INTO reg_values(key_id, name, fold, type, data) VALUES (?1, ?2, ?3, ?4, ?5) "
-        "ON CONFLICT(key_id, fold) DO UPDATE SET type = excluded.type, data = excluded.data");
-    delete_ = Prepare("DELETE FROM reg_values WHERE key_id = ?1 AND fold = ?2");
-  }
-  ~Direct() {
-    for (sqlite3_stmt* s : {find_, subkeys_, values_, read_, write_, delete_})
-      sqlite3_finalize(s);
-    sqlite3_close(db_);
-  }
-
-  int64_t OpenPath(int64_t hive, const std::vector<std::string>& path) {
-    int64_t key = hive;
-    for (const std::string& name : path) {
-      std::string fold = RegFoldName(name);
-      Text(find_, 2, fold);
-      sqlite3_bind_int64(find_, 1, key);
-      if (sqlite3_step(find_) != SQLITE_ROW) throw std::runtime_error("no key " + name);
-      key = sqlite3_column_int64(find_, 0);
-      Done(find_);
-    }
-    return key;
-  }
-  std::vector<std::string> Names(sqlite3_stmt* stmt, int64_t key) {
-    std::vector<std::string> names;
-    sqlite3_bind_int64(stmt, 1, key);
-    while (sqlite3_step(stmt) == SQLITE_ROW)
-      names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-    Done(stmt);
-    return names;
-  }
-  std::vector<std::string> SubKeys(int64_t key) { return Names(subkeys_, key); }
-  std::vector<std::string> Values(int64_t key) { return Names(values_, key); }
-  bool Exists(int64_t key, const std::string& name) {
-    std::string fold = RegFoldName(name);
-    sqlite3_bind_int64(read_, 1, key);
-    Text(read_, 2, fold);
-    bool found = sqlite3_step(read_) == SQLITE_ROW;
-    Done(read_);
-    return found;
-  }
-  std::string Read(int64_t key, const std::string& name) {
-    std::string fold = RegFoldName(name);
-    sqlite3_bind_int64(read_, 1, key);
-    Text(read_, 2, fold);
-    std::string text;
-    if (sqlite3_step(read_) == SQLITE_ROW)
-      text.assign(static_cast<const char*>(sqlite3_column_blob(read_, 1)),
-                  static_cast<size_t>(sqlite3_column_bytes(read_, 1)));
-    Done(read_);
-    return text;
-  }
-  void Write(int64_t key, const std::string& name, const std::string& text) {
-    std::string fold = RegFoldName(name);
-    sqlite3_bind_int64(write_, 1, key);
-    Text(write_, 2, name);
-    Text(write_, 3, fold);
-    sqlite3_bind_int64(write_, 4, REG_SZ);
-    sqlite3_bind_blob(write_, 5, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(write_) != SQLITE_DONE) throw std::runtime_error("write failed");
-    Done(write_);
-  }
-  void Delete(int64_t key, const std::string& name) {
-    std::string fold = RegFoldName(name);
-    sqlite3_bind_int64(delete_, 1, key);
-    Text(delete_, 2, fold);
-    if (sqlite3_step(delete_) != SQLITE_DONE) throw std::runtime_error("delete failed");
-    Done(delete_);
-  }
-
- private:
-  static void Text(sqlite3_stmt* stmt, int index, const std::string& text) {
-    sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-  }
-  static void Done(sqlite3_stmt* stmt) {
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
-  }
-  sqlite3_stmt* Prepare(const char* sql) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
-      throw std::runtime_error(sqlite3_errmsg(db_));
-    return stmt;
-  }
-  sqlite3* db_ = nullptr;
-  sqlite3_stmt* find_ = nullptr;
-  sqlite3_stmt* subkeys_ = nullptr;
-  sqlite3_stmt* values_ = nullptr;
-  sqlite3_stmt* read_ = nullptr;
-  sqlite3_stmt* write_ = nullptr;
-  sqlite3_stmt* delete_ = nullptr;
-};
-
 std::vector<std::string> Path(const std::string& subKey, const std::string& name = "") {
   std::vector<std::string> path = kProductPath;
   path.push_back(subKey);
@@ -201,8 +96,8 @@ std::string ReadFile(const std::string& hostPath) {
 // subkeys listed twice, each active key written, and the numbered values rewritten.
 void BM_Direct_LoadRemoveStaleAndSave(benchmark::State& state) {
   Machine machine;
-  Direct direct(machine.file);
-  constexpr int64_t kMachineHive = 1, kUserHive = 2;
+  bench::DirectRegistry direct(machine.file);
+  using bench::kMachineHive, bench::kUserHive;
   for (auto _ : state) {
     std::vector<std::string> names;
     size_t bytes = 0;

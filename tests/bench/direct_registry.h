@@ -1,0 +1,123 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/registry/store.h"
+
+namespace zt::bench {
+
+// Key ids of the two hives in a store file.
+inline constexpr int64_t kMachineHive = 1, kUserHive = 2;
+
+// The registry store's own statements on a connection of their own: the baseline that the
+// registry benchmarks compare TRegistry and the keyboard model with.
+class DirectRegistry {
+ public:
+  explicit DirectRegistry(const std::string& file) {
+    sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_busy_timeout(db_, 15000);
+    sqlite3_exec(db_, "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON", nullptr, nullptr,
+                 nullptr);
+    find_ = Prepare("SELECT id FROM reg_keys WHERE parent = ?1 AND fold = ?2");
+    subkeys_ = Prepare("SELECT name FROM reg_keys WHERE parent = ?1 ORDER BY fold");
+    values_ = Prepare("SELECT name FROM reg_values WHERE key_id = ?1 ORDER BY id");
+    read_ = Prepare("SELECT type, data FROM reg_values WHERE key_id = ?1 AND fold = ?2");
+    write_ = Prepare(
+        "INSERT INTO reg_values(key_id, name, fold, type, data) VALUES (?1, ?2, ?3, ?4, ?5) "
+        "ON CONFLICT(key_id, fold) DO UPDATE SET type = excluded.type, data = excluded.data");
+    delete_ = Prepare("DELETE FROM reg_values WHERE key_id = ?1 AND fold = ?2");
+  }
+  ~DirectRegistry() {
+    for (sqlite3_stmt* s : {find_, subkeys_, values_, read_, write_, delete_})
+      sqlite3_finalize(s);
+    sqlite3_close(db_);
+  }
+
+  int64_t OpenPath(int64_t hive, const std::vector<std::string>& path) {
+    int64_t key = hive;
+    for (const std::string& name : path) {
+      std::string fold = RegFoldName(name);
+      Text(find_, 2, fold);
+      sqlite3_bind_int64(find_, 1, key);
+      if (sqlite3_step(find_) != SQLITE_ROW) throw std::runtime_error("no key " + name);
+      key = sqlite3_column_int64(find_, 0);
+      Done(find_);
+    }
+    return key;
+  }
+  std::vector<std::string> Names(sqlite3_stmt* stmt, int64_t key) {
+    std::vector<std::string> names;
+    sqlite3_bind_int64(stmt, 1, key);
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+      names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    Done(stmt);
+    return names;
+  }
+  std::vector<std::string> SubKeys(int64_t key) { return Names(subkeys_, key); }
+  std::vector<std::string> Values(int64_t key) { return Names(values_, key); }
+  bool Exists(int64_t key, const std::string& name) {
+    std::string fold = RegFoldName(name);
+    sqlite3_bind_int64(read_, 1, key);
+    Text(read_, 2, fold);
+    bool found = sqlite3_step(read_) == SQLITE_ROW;
+    Done(read_);
+    return found;
+  }
+  std::string Read(int64_t key, const std::string& name) {
+    std::string fold = RegFoldName(name);
+    sqlite3_bind_int64(read_, 1, key);
+    Text(read_, 2, fold);
+    std::string text;
+    if (sqlite3_step(read_) == SQLITE_ROW)
+      text.assign(static_cast<const char*>(sqlite3_column_blob(read_, 1)),
+                  static_cast<size_t>(sqlite3_column_bytes(read_, 1)));
+    Done(read_);
+    return text;
+  }
+  void Write(int64_t key, const std::string& name, const std::string& text) {
+    std::string fold = RegFoldName(name);
+    sqlite3_bind_int64(write_, 1, key);
+    Text(write_, 2, name);
+    Text(write_, 3, fold);
+    sqlite3_bind_int64(write_, 4, REG_SZ);
+    sqlite3_bind_blob(write_, 5, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(write_) != SQLITE_DONE) throw std::runtime_error("write failed");
+    Done(write_);
+  }
+  void Delete(int64_t key, const std::string& name) {
+    std::string fold = RegFoldName(name);
+    sqlite3_bind_int64(delete_, 1, key);
+    Text(delete_, 2, fold);
+    if (sqlite3_step(delete_) != SQLITE_DONE) throw std::runtime_error("delete failed");
+    Done(delete_);
+  }
+
+ private:
+  static void Text(sqlite3_stmt* stmt, int index, const std::string& text) {
+    sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  }
+  static void Done(sqlite3_stmt* stmt) {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+  }
+  sqlite3_stmt* Prepare(const char* sql) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
+      throw std::runtime_error(sqlite3_errmsg(db_));
+    return stmt;
+  }
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* find_ = nullptr;
+  sqlite3_stmt* subkeys_ = nullptr;
+  sqlite3_stmt* values_ = nullptr;
+  sqlite3_stmt* read_ = nullptr;
+  sqlite3_stmt* write_ = nullptr;
+  sqlite3_stmt* delete_ = nullptr;
+};
+
+}  // namespace zt::bench
