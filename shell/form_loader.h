@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/forms/form.h"
+#include "forms/form.h"
 
 class QWidget;
 

@@ -6,12 +6,12 @@
 #include "core/registry_layout.h"
 #include "core/shell_path.h"
 #include "core/zentyp_message.h"
+#include "forms/help_hook.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
 #include "platform/prompter.h"
 #include "platform/registry/registry.h"
 #include "platform/rtl.h"
-#include "shell/help_hook.h"
 
 namespace zt {
 namespace {

@@ -6,8 +6,8 @@
 #include "core/system_services.h"
 #include "core/url.h"
 #include "core/version_info.h"
+#include "forms/controls.h"
 #include "platform/prompter.h"
-#include "shell/forms/controls.h"
 #include "shell/forms/icons.h"
 
 namespace zt {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/forms/form.h"
+#include "forms/form.h"
 
 class QLabel;
 class QPushButton;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/forms/form.h"
+#include "forms/form.h"
 
 class QFrame;
 class QPushButton;

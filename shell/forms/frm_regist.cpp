@@ -3,8 +3,8 @@
 #include <QCheckBox>
 #include <QPushButton>
 
+#include "forms/controls.h"
 #include "platform/prompter.h"
-#include "shell/forms/controls.h"
 
 namespace zt {
 

@@ -3,9 +3,9 @@
 #include <QCheckBox>
 #include <QPushButton>
 
+#include "forms/controls.h"
 #include "platform/prompter.h"
 #include "platform/rtl.h"
-#include "shell/forms/controls.h"
 #include "shell/forms/icons.h"
 
 namespace zt {

@@ -4,9 +4,9 @@
 
 #include "core/exceptions.h"
 #include "core/shell_path.h"
+#include "forms/help_hook.h"
 #include "platform/mutex.h"
 #include "platform/registry/registry.h"
-#include "shell/help_hook.h"
 #include "tests/support/recording_launcher.h"
 #include "tests/support/scoped_platform.h"
 #include "tests/support/scripted_prompter.h"

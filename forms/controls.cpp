@@ -1,4 +1,4 @@
-#include "shell/forms/controls.h"
+#include "forms/controls.h"
 
 #include <QMouseEvent>
 #include <QPalette>

@@ -1,4 +1,4 @@
-#include "shell/forms/form.h"
+#include "forms/form.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -11,11 +11,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "forms/controls.h"
+#include "forms/help_hook.h"
 #include "platform/platform.h"
 #include "platform/process.h"
 #include "platform/prompter.h"
-#include "shell/forms/controls.h"
-#include "shell/help_hook.h"
 
 namespace zt {
 namespace {

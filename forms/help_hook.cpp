@@ -1,4 +1,4 @@
-#include "shell/help_hook.h"
+#include "forms/help_hook.h"
 
 #include "core/shell_path.h"
 #include "platform/paths.h"
