@@ -122,6 +122,8 @@ void TForm::SetAnchors(QWidget* control, unsigned anchors) {
 
 int TForm::ShowModal() {
   if (!Machine().hasDisplay) {
+    // Named as it would be shown: some windows set their caption when shown.
+    FormShow();
     std::fprintf(stderr,
                  "ztshell: the window \"%s\" needs a display and was not shown; cancelled.\n",
                  Caption().c_str());
