@@ -52,6 +52,7 @@ class TKeyBtn : public QPushButton {
 
   int StdRow = 0;
   int StdLeft = 0;
+  int Tag = 0;  // the frame keeps the virtual-key code of a character key here
   std::function<void(QObject* sender)> OnKeyBitmapChanged;
 
   // The frame of a key-cap image that a key of this type shows.
