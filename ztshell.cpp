@@ -15,9 +15,11 @@
 #include "platform/qt/application.h"
 #include "platform/qt/qt_prompter.h"
 #include "platform/reboot.h"
+#include "platform/rtl.h"
 #include "shell/form_loader.h"
 #include "shell/host_boundary.h"
 #include "shell/run.h"
+#include "viskbd/viskbd.h"
 
 int main(int argc, char** argv) {
   using namespace zt;
@@ -42,6 +44,7 @@ int main(int argc, char** argv) {
   // Without a display the program still runs: Qt draws offscreen, messages go to standard
   // error and questions take their safe answer.
   const bool display = zt::Machine().hasDisplay;
+  if (argc > 1 && LowerCase(argv[1]) == "-zvk") PrepareVisualKeyboardPlatform();
   if (!display) setenv("QT_QPA_PLATFORM", "offscreen", 0);
   // Qt wants a private runtime folder too; without one of the session's, it gets the one
   // that holds ours (and the programs started from here find the same folder again).
