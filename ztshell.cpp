@@ -16,9 +16,11 @@
 #include "platform/qt/application.h"
 #include "platform/qt/qt_prompter.h"
 #include "platform/reboot.h"
+#include "platform/rtl.h"
 #include "shell/form_loader.h"
 #include "shell/host_boundary.h"
 #include "shell/run.h"
+#include "viskbd/viskbd.h"
 
 int main(int argc, char** argv) {
   using namespace zt;
@@ -51,6 +53,8 @@ int main(int argc, char** argv) {
   if (!display) {
     if (!noDisplay.empty()) std::fprintf(stderr, "ztshell: %s\n", noDisplay.c_str());
     UseNoDisplay();
+  } else if (argc > 1 && LowerCase(argv[1]) == "-zvk") {
+    PrepareVisualKeyboardPlatform();
   }
   // Qt wants a private runtime folder too; without one of the session's, it gets the one
   // that holds ours (and the programs started from here find the same folder again).

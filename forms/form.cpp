@@ -33,6 +33,14 @@ QFont FaceFont(std::initializer_list<const char*> faces, int pixelSize, bool bol
   QStringList families;
   for (const char* face : faces)
     families << QString::fromUtf8(face);
+  return FaceFont(families, pixelSize, bold);
+}
+
+QFont FaceFont(const std::string& face, int pixelSize, bool bold) {
+  return FaceFont(QStringList{QString::fromStdString(face)}, pixelSize, bold);
+}
+
+QFont FaceFont(QStringList families, int pixelSize, bool bold) {
   for (const char* face : kFallbackFaces)
     families << QString::fromUtf8(face);
   QFont font;

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QSize>
+#include <QStringList>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -35,6 +36,8 @@ enum TAnchor : unsigned { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
 QFont FormFont();
 // A font of the first face of the list that the machine has, then the usual fallbacks.
 QFont FaceFont(std::initializer_list<const char*> faces, int pixelSize, bool bold = false);
+QFont FaceFont(const std::string& face, int pixelSize, bool bold = false);
+QFont FaceFont(QStringList families, int pixelSize, bool bold = false);
 
 // The help context of a control or window (0: none, the parent's applies).
 void SetHelpContext(QWidget* widget, int context);

@@ -4,11 +4,13 @@
 #include "install/install_preferences.h"
 #include "shell/form_loader.h"
 #include "shell/run.h"
+#include "viskbd/viskbd.h"
 
 namespace zt {
 
 TShellActions DefaultShellActions() {
   TShellActions actions;
+  actions.RunVisualKeyboard = RunVisualKeyboard;
   actions.ShowZentypMessage = ShowZentypMessage;
   actions.IsAdministrator = IsAdministrator;
   actions.RefreshKeyboards = RefreshKeyboards;
