@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QImage>
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <regex>
@@ -15,6 +17,7 @@
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "platform/rtl.h"
+#include "tests/support/run_program.h"
 #include "tests/support/scoped_platform.h"
 #include "tests/support/scripted_prompter.h"
 
@@ -283,6 +286,50 @@ TEST_F(ExportHtmlTest, MendedCases) {
     EXPECT_FALSE(FileExists(name)) << name;
   }
   EXPECT_TRUE(prompter_.Prompts().empty());
+}
+
+// The exported page read by a real HTML parser: it parses cleanly, every keyboard row spans
+// the 60 columns, each key text comes back as its cell's text and every link resolves to a file
+// of the export; then every image passes a PNG checker.
+TEST_F(ExportHtmlTest, RealParsersAcceptThePageAndItsImages) {
+  keyboard_.Keys.Add(Key(0x41, 0, u"<"));
+  keyboard_.Keys.Add(Key(0x42, 0, u"&"));
+  keyboard_.Keys.Add(Key(0x43, 0, u"\"'"));
+  keyboard_.Keys.Add(Key(0x44, 0, std::u16string{0xD83D, 0xDE00}, true));
+  auto withImage = Key(0x45, 0, u"", true);
+  QImage picture(12, 10, QImage::Format_RGB32);
+  picture.fill(qRgb(200, 10, 10));
+  QByteArray bmp;
+  {
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "BMP");
+  }
+  withImage->Bitmap = TVisualKeyboardBitmap{bmp.toStdString(), {}};
+  keyboard_.Keys.Add(std::move(withImage));
+
+  for (int style = 0; style < 2; ++style) {
+    keyboard_.Header.Flags = style == 0 ? 0 : 0x02;
+    std::string page = style == 0 ? "C:\\out\\plain page.html" : "C:\\out\\smooth #2.html";
+    if (style == 0)
+      Export(page);
+    else
+      Export(page, KeyCaps(), kSmoothParameters);
+    test::ProgramResult check = test::RunProgram(
+        {"/usr/bin/python3", std::string(ZT_SOURCE_DIR) + "/tests/viskbd/tools/check_export.py",
+         HostPath(page)},
+        {{"PYTHONIOENCODING", "utf-8"}});
+    ASSERT_EQ(check.exitCode, 0) << check.out << check.err;
+    for (const char* text : {"'<'", "'&'", "'\"\\''", "'\xF0\x9F\x98\x80'"})
+      EXPECT_NE(check.out.find(text), std::string::npos) << text << " in\n" << check.out;
+
+    std::vector<std::string> pngcheck = {"/usr/bin/pngcheck", "-q"};
+    for (const auto& entry : std::filesystem::directory_iterator(HostPath(ChangeFileExt(page, ""))))
+      if (entry.path().extension() == ".png") pngcheck.push_back(entry.path());
+    ASSERT_GT(pngcheck.size(), 2u);
+    test::ProgramResult images = test::RunProgram(pngcheck);
+    EXPECT_EQ(images.exitCode, 0) << images.out << images.err;
+  }
 }
 
 }  // namespace
