@@ -44,18 +44,16 @@ struct TPNGImage {
   }
 };
 
-// What the write callbacks need; libpng hands it back through its io pointer.
+// Where libpng's output goes: collected here and written to the file in one piece, since
+// libpng writes each chunk in several small pieces. libpng hands it back through its io
+// pointer.
 struct TPNGSink {
-  FileHandle* File = nullptr;
-  bool Failed = false;
+  std::string Bytes;
 };
 
 void WriteData(png_structp png, png_bytep data, png_size_t length) {
-  auto* sink = static_cast<TPNGSink*>(png_get_io_ptr(png));
-  if (!sink->File->Write(std::string_view(reinterpret_cast<const char*>(data), length))) {
-    sink->Failed = true;
-    png_error(png, "write failed");
-  }
+  static_cast<TPNGSink*>(png_get_io_ptr(png))
+      ->Bytes.append(reinterpret_cast<const char*>(data), length);
 }
 
 void FlushData(png_structp) {}
@@ -99,15 +97,15 @@ bool WriteThroughLibpng(TPNGSink* sink, const TPNGImage* image, const char* soft
     png_write_flush(png);
   }
   png_destroy_write_struct(&png, &info);
-  return !sink->Failed;
+  return true;
 }
 
 void WritePNGFile(const std::string& fileName, const TPNGImage& image) {
   FileHandle file = CreateFileForWriting(fileName);
   if (!file.Valid()) throw Exception("Error Opening File " + fileName + "!");
-  TPNGSink sink{&file, false};
+  TPNGSink sink;
   static const std::string software = std::string("Quenderwick Zentyp Developer ") + SZentypWebsite;
-  bool written = WriteThroughLibpng(&sink, &image, software.c_str());
+  bool written = WriteThroughLibpng(&sink, &image, software.c_str()) && file.Write(sink.Bytes);
   file.Close();
   if (!written) {
     // Nothing half-written stays behind; only a regular file is removed.
