@@ -52,8 +52,15 @@ struct TPNGSink {
 };
 
 void WriteData(png_structp png, png_bytep data, png_size_t length) {
-  static_cast<TPNGSink*>(png_get_io_ptr(png))
-      ->Bytes.append(reinterpret_cast<const char*>(data), length);
+  // No C++ exception may pass through libpng's frames: a failed allocation becomes its error.
+  bool stored = true;
+  try {
+    static_cast<TPNGSink*>(png_get_io_ptr(png))
+        ->Bytes.append(reinterpret_cast<const char*>(data), length);
+  } catch (...) {
+    stored = false;
+  }
+  if (!stored) png_error(png, "out of memory");
 }
 
 void FlushData(png_structp) {}
