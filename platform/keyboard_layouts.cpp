@@ -214,6 +214,40 @@ std::vector<HKL> GetKeyboardLayoutList() {
   return list;
 }
 
+HKL GetKeyboardLayout(uint32_t /*thread*/) {
+  std::vector<LoadedLayout> session = ReadSession();
+  return session.empty() ? 0 : session.front().hkl;
+}
+
+std::string GetKeyboardLayoutName() {
+  std::vector<LoadedLayout> session = ReadSession();
+  return Hex8(session.empty() ? kLangEnglishUS : session.front().klid);
+}
+
+uint32_t LayoutIdOfHandle(HKL hkl) {
+  TRegistry reg;
+  reg.SetRootKey(HKEY_LOCAL_MACHINE);
+  uint32_t high = hkl >> 16;
+  if ((hkl >> 28) == 0xE)
+    return reg.KeyExists(std::string(kLayoutsKey) + "\\" + Hex8(hkl)) ? hkl : 0;
+  if ((high & 0xF000) != 0xF000)
+    return reg.KeyExists(std::string(kLayoutsKey) + "\\" + Hex8(high)) ? high : 0;
+  // A variant: the layout whose "Layout Id" is the rest of the high word. Handles keep only
+  // its low twelve bits.
+  if (!reg.OpenKeyReadOnly(kLayoutsKey)) return 0;
+  TStringList names;
+  reg.GetKeyNames(names);
+  for (const std::string& name : names) {
+    TRegistry layout;
+    layout.SetRootKey(HKEY_LOCAL_MACHINE);
+    if (!layout.OpenKeyReadOnly(std::string(kLayoutsKey) + "\\" + name)) continue;
+    std::optional<uint32_t> variant = ParseHex(ReadText(layout, "Layout Id"));
+    std::optional<uint32_t> id = ParseHex(name);
+    if (variant && id && (*variant & 0x0FFF) == (high & 0x0FFF)) return *id;
+  }
+  return 0;
+}
+
 bool ImmIsIME(HKL hkl) {
   if ((hkl >> 28) != 0xE) return false;
   TRegistry reg;

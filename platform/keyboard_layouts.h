@@ -27,6 +27,16 @@ HKL LoadKeyboardLayout(const std::string& klid, uint32_t flags);
 bool UnloadKeyboardLayout(HKL hkl);
 // The session's loaded input locales, in the order they were loaded.
 std::vector<HKL> GetKeyboardLayoutList();
+// The user's active input locale: the first of the loaded list (the emulated machine has one
+// input thread, so `thread` is not looked at).
+HKL GetKeyboardLayout(uint32_t thread);
+// The 8 hexadecimal digits of the id that the active input locale was loaded by.
+std::string GetKeyboardLayoutName();
+// The layout id (a key under "keyboard layouts") that a handle names, found as handles are
+// formed: F000 plus a "Layout Id" in the high word names the variant of that id, another high
+// word the layout of that number; an input-method handle is its own id. 0 when the machine
+// has no such layout.
+uint32_t LayoutIdOfHandle(HKL hkl);
 // True for the handle of an input-method layout that the machine has.
 bool ImmIsIME(HKL hkl);
 // The language of the user's locale (HKEY_CURRENT_USER "Control Panel\International",

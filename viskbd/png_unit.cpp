@@ -8,7 +8,7 @@
 #include "core/product_urls.h"
 #include "platform/exception.h"
 #include "platform/files.h"
-#include "viskbd/system_colors.h"
+#include "platform/qt/system_metrics.h"
 
 namespace zt {
 namespace {
