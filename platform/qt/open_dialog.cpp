@@ -36,7 +36,14 @@ QStringList TOpenDialog::NameFilters(const std::string& filter) {
   const QStringList parts = QString::fromStdString(filter).split(u'|');
   QStringList filters;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-    QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
+    QStringList patterns;
+    for (QString pattern : parts[i + 1].split(u';', Qt::SkipEmptyParts)) {
+      patterns << pattern;
+      while (pattern.endsWith(u'?')) {
+        pattern.chop(1);
+        patterns << pattern;
+      }
+    }
     filters << parts[i] + QStringLiteral(" (") + patterns.join(u' ') + u')';
   }
   return filters;
@@ -51,23 +58,27 @@ bool TOpenDialog::CanClose() {
 bool TOpenDialog::Execute() {
   if (Chooser()) {
     while (std::optional<std::string> pick = Chooser()(*this)) {
-      FileName = *pick;
+      FileName = Completed(*pick);
       if (CanClose()) return true;
     }
     return false;
   }
   if (!Machine().hasDisplay) return false;
   CheckedFileDialog dialog(owner_, [this](const QString& file) {
-    FileName = WindowsPath(file.toStdString());
+    FileName = Completed(WindowsPath(file.toStdString()));
     return CanClose();
   });
   dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  Prepare(dialog);
   dialog.setWindowTitle(QString::fromStdString(Title));
   dialog.setNameFilters(NameFilters(Filter));
   if (!FileName.empty()) dialog.selectFile(QString::fromStdString(HostPath(FileName)));
   return dialog.exec() == QDialog::Accepted;
+}
+
+void TOpenDialog::Prepare(QFileDialog& dialog) const {
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
 }
 
 }  // namespace zt

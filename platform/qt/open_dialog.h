@@ -16,6 +16,7 @@ namespace zt {
 class TOpenDialog {
  public:
   explicit TOpenDialog(QWidget* owner) : owner_(owner) {}
+  virtual ~TOpenDialog() = default;
 
   std::string Title;
   std::string Filter;
@@ -32,7 +33,15 @@ class TOpenDialog {
   static void SetChooserForTests(TChooser chooser);
 
   // The Qt name filters of a VCL filter ("Text (*.a)|*.a;*.b" gives "Text (*.a) (*.a *.b)").
+  // A pattern ending in "?" also matches the name without that character, as Windows matches
+  // it ("*.htm?" lists .htm and .html files).
   static QStringList NameFilters(const std::string& filter);
+
+ protected:
+  // How the dialog asks: an existing file to open. A save dialog asks for any name.
+  virtual void Prepare(QFileDialog& dialog) const;
+  // The file the user picked, as the dialog completes it.
+  virtual std::string Completed(const std::string& fileName) const { return fileName; }
 
  private:
   bool CanClose();
