@@ -106,8 +106,7 @@ int RunPlainMode(const TShellActions& a, const TShellCommand& c) {
       return rsDone;
     case M::smMainWindow:
       if (!a.RunMainForm) return NotAvailable("The configuration window");
-      a.RunMainForm();
-      return rsDone;
+      return a.RunMainForm();
     case M::smHelp:
       OpenHelpPage(SHelpPageContents);
       return rsDone;
