@@ -107,6 +107,14 @@ void WriteWholeFile(const std::string& fileName, std::string_view contents) {
 
 }  // namespace
 
+bool IsUsableWebPageName(const std::string& fileName, std::string& message) {
+  std::string n = ExtractFileName(ChangeFileExt(fileName, ""));
+  if (!n.empty() && n != "." && n != "..") return true;
+  message = Format("The file name '%s' cannot be used for a web page.  Please choose another name.",
+                   {ExtractFileName(fileName)});
+  return false;
+}
+
 std::string UrlPathSegment(std::string_view name) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
@@ -177,12 +185,10 @@ TVisualKeyboardExportHTML::TVisualKeyboardExportHTML(TVisualKeyboard* keyboard,
 void TVisualKeyboardExportHTML::ExportToFile(const std::string& fileName) {
   written_ = false;
   keyImagesWritten_.clear();
+  std::string message;
+  if (!IsUsableWebPageName(fileName, message)) throw Exception(message);
   std::string d = ChangeFileExt(fileName, "");
   std::string n = ExtractFileName(d);
-  if (n.empty() || n == "." || n == "..")
-    throw Exception(
-        Format("The file name '%s' cannot be used for a web page.  Please choose another name.",
-               {ExtractFileName(fileName)}));
 
   if (DirectoryExists(d) && !DirectoryIsEmpty(d)) {
     std::string question =

@@ -52,6 +52,11 @@ class TVisualKeyboardExportHTML : public TVisualKeyboardExport {
   bool written_ = false;
 };
 
+// Whether a page of this name gets a folder of its own: a name without its extension that is
+// empty, "." or ".." would make the page's folder its own folder or the parent, which the
+// export empties. Otherwise `message` says why the name cannot be used.
+bool IsUsableWebPageName(const std::string& fileName, std::string& message);
+
 // The page's folder name as one relative URL path segment: every byte but ASCII letters,
 // digits and "-._~" percent-encoded.
 std::string UrlPathSegment(std::string_view name);
