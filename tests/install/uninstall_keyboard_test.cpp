@@ -84,12 +84,14 @@ TEST(UninstallKeyboard, HandlesTheStatesItFindsAndTellsTheWorstResult) {
       {"file in use",
        Change::FileInUse,
        urRebootNeeded,
-       {"The file '" + kFile + "' is currently in use."},
+       {"The file '" + kFile + "' is currently in use.",
+        "The directory '" + kAllUsersRoot +
+            "Test' is in currently use.  It will be removed on the next reboot"},
        false},
       {"no file value",
        Change::NoFileValue,
        urFailed,
-       {"The keyboard named 'Test keyboard' was not found and could not be uninstalled."},
+       {"The keyboard named 'Test' was not found and could not be uninstalled."},
        true},
   };
   for (const Case& c : cases) {
