@@ -41,9 +41,7 @@ class ZtshellTest : public testing::Test {
 TEST_F(ZtshellTest, RegisterRunRecordsTheProductFolder) {
   EXPECT_EQ(ProductKey().find("root path"), std::string::npos) << "a fresh prefix has no product";
   auto result = Run("ztshell", {"-ra"});
-  // The file associations are not built yet: the run says so and fails.
-  EXPECT_EQ(result.exitCode, 1) << result.err;
-  EXPECT_NE(result.err.find("Registering the file associations"), std::string::npos) << result.err;
+  EXPECT_EQ(result.exitCode, 0) << result.err;
   std::string folder = "Z:" + std::string(ZT_PRODUCT_DIR) + "/";
   std::string escaped;
   for (char c : folder)
