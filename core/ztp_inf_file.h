@@ -20,6 +20,10 @@ class TZTPInfFile : public TPackage {
   void CheckFiles(const std::string& Dir) const;
 };
 
+// A name that can be a file of the unpacked archive: it is unpacked flat, so no real member
+// is named with a folder, a drive or "..".
+bool IsFlatFileName(const std::string& name);
+
 // "ztredist.inf", the description of the product's own installation set: 6.0 layout only.
 class TZTRedistInfFile : public TPackage {
  public:

@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QPalette>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QShowEvent>
 #include <QVariant>
 #include <algorithm>
@@ -93,13 +92,34 @@ void TForm::SetClientSize(int width, int height) {
     resize(width, height);
   else
     setFixedSize(width, height);
+  // A window not yet shown hears of its new size only when it shows.
+  AlignControls(this);
+}
+
+void TForm::ApplyWindowFlags() {
+  // A dialog is kept with (transient for) the program's windows, which also keeps it off the
+  // task bar; a window of its own is a plain top-level window.
+  Qt::WindowFlags flags = (ownTaskbarEntry_ ? Qt::Window : Qt::Dialog) | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint;
+  if (maximizeButton_) flags |= Qt::WindowMaximizeButtonHint;
+  if (helpButton_) flags |= Qt::WindowContextHelpButtonHint;
+  setWindowFlags(flags);
+}
+
+void TForm::SetHelpButton(bool shown) {
+  helpButton_ = shown;
+  ApplyWindowFlags();
+}
+
+void TForm::SetOwnTaskbarEntry() {
+  ownTaskbarEntry_ = true;
+  ApplyWindowFlags();
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle style, bool maximizeButton) {
-  Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-  if (maximizeButton) flags |= Qt::WindowMaximizeButtonHint;
-  setWindowFlags(flags);
+  maximizeButton_ = maximizeButton;
+  ApplyWindowFlags();
   sizeable_ = style == bsSizeable;
   if (sizeable_) {
     setMinimumSize(0, 0);
@@ -114,10 +134,6 @@ void TForm::SetColor(const QColor& color) {
   p.setColor(QPalette::Window, color);
   setPalette(p);
   setAutoFillBackground(true);
-}
-
-void TForm::SetAnchors(QWidget* control, unsigned anchors) {
-  anchored_.push_back({control, anchors, control->geometry(), size()});
 }
 
 int TForm::ShowModal() {
@@ -147,16 +163,17 @@ void TForm::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-TLabel* TForm::NewLabel(const char* name, int left, int top, const std::string& caption) {
-  auto* label = new TLabel(this, name);
+TLabel* TForm::NewLabel(const char* name, int left, int top, const std::string& caption,
+                        QWidget* parent) {
+  auto* label = new TLabel(parent ? parent : this, name);
   label->move(left, top);
   label->SetCaption(caption);
   return label;
 }
 
 QPushButton* TForm::NewButton(const char* name, const std::string& caption, int left, int top,
-                              int width, int height, int modalResult) {
-  auto* button = new QPushButton(QString::fromStdString(caption), this);
+                              int width, int height, int modalResult, QWidget* parent) {
+  auto* button = new QPushButton(QString::fromStdString(caption), parent ? parent : this);
   button->setObjectName(name);
   button->setGeometry(left, top, width, height);
   button->setAutoDefault(false);
@@ -186,31 +203,6 @@ void TForm::showEvent(QShowEvent* event) {
   if (event->spontaneous()) return;
   FormShow();
   if (activeControl_) activeControl_->setFocus(Qt::ActiveWindowFocusReason);
-}
-
-void TForm::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
-  const QSize now = size();
-  for (const Anchored& a : anchored_) {
-    if (!a.control) continue;
-    QRect r = a.original;
-    const int dw = now.width() - a.client.width();
-    const int dh = now.height() - a.client.height();
-    // Neither side anchored: the control keeps its centre in proportion, as in the VCL.
-    if ((a.anchors & akLeft) && (a.anchors & akRight))
-      r.setWidth(r.width() + dw);
-    else if (a.anchors & akRight)
-      r.moveLeft(r.left() + dw);
-    else if (!(a.anchors & akLeft) && a.client.width() > 0)
-      r.moveLeft(r.center().x() * now.width() / a.client.width() - r.width() / 2);
-    if ((a.anchors & akTop) && (a.anchors & akBottom))
-      r.setHeight(r.height() + dh);
-    else if (a.anchors & akBottom)
-      r.moveTop(r.top() + dh);
-    else if (!(a.anchors & akTop) && a.client.height() > 0)
-      r.moveTop(r.center().y() * now.height() / a.client.height() - r.height() / 2);
-    a.control->setGeometry(r);
-  }
 }
 
 }  // namespace zt

@@ -4,6 +4,7 @@
 
 #include "install/form_loader.h"
 #include "platform/platform.h"
+#include "shell/forms/frm_install.h"
 #include "shell/forms/icons.h"
 #include "shell/forms/zentyp_forms.h"
 
@@ -89,6 +90,20 @@ int ShowUninstallProductForm(QWidget* owner, int iconResId, bool isProduct, bool
         f.SetIsProduct(isProduct);
       },
       [&](TfrmUninstall& f) { uninstallFonts = f.GetUninstallFonts(); });
+}
+
+int ShowInstallForm(QWidget* owner, const TPackage* package, const TKeyboardInfo* keyboardInfo,
+                    const std::string& fileName, const std::string& tempPath) {
+  return ShowLoadedForm<TfrmInstall>(
+      owner,
+      [&](TfrmInstall& f) {
+        if (!owner) f.SetOwnTaskbarEntry();
+        f.SetTempPath(tempPath);
+        if (package) f.SetPackage(package);
+        if (keyboardInfo) f.SetKeyboardInfo(*keyboardInfo);
+        f.SetFileName(fileName);
+      },
+      NoOutputs);
 }
 
 void RegisterFormLoader() {

@@ -11,23 +11,24 @@
 #include <QTimer>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <set>
 
+#include "core/keyboard_info.h"
 #include "core/shell_path.h"
+#include "core/ztp_inf_file.h"
 #include "platform/paths.h"
+#include "platform/temp_files.h"
 #include "shell/form_loader.h"
 #include "shell/forms/zentyp_forms.h"
 #include "tests/support/scoped_platform.h"
 #include "tests/support/scripted_prompter.h"
+#include "tests/support_qt/form_helpers.h"
 
 namespace zt {
 namespace {
 
-PlatformConfig WithDisplay() {
-  PlatformConfig config;
-  config.hasDisplay = true;
-  return config;
-}
+using test::WithDisplay;
 
 struct Shot {
   const char* name;
@@ -42,7 +43,45 @@ TEST(FormsScreenshotTest, EachDialogOpensAtItsSizeAndDraws) {
   test::WriteHostFile(HostPath("C:\\Zentyp\\zlicence.htm"),
                       test::ReadHostFile(ZT_SOURCE_DIR "/help/zlicence.htm"));
   bool out = false;
+  // The install confirmation of a keyboard with a message, and of a package with readme and
+  // picture, with names holding "&" and markup.
+  TKeyboardInfo keyboard;
+  keyboard.Name = "Cherokee Phonetic & <b>Syllabary</b> with a long name that runs on and on";
+  keyboard.Copyright = "(c) 2026 Someone & Co.";
+  keyboard.Message = "Type the syllables phonetically.\r\nSee <the> help & the readme.";
+  keyboard.Encodings = 0x02;
+  keyboard.HotKey = 0x60000 | 'C';
+  keyboard.LanguageID = 0x045C;
+  const std::string temp = IncludeTrailingBackslash(CreateTempDir("ztp"));
+  TZTPInfFile package;
+  package.FileName = temp + "ztp.inf";
+  for (const char* name : {"readme.htm", "package.bmp"}) {
+    auto file = std::make_unique<TPackageSubFile>(&package);
+    file->SetFileName(name);
+    package.Files().Add(std::move(file));
+  }
+  package.Options().SetReadmeFile(package.Files()[0]);
+  package.Options().SetGraphicFile(package.Files()[1]);
+  test::WriteHostFile(HostPath(temp + "readme.htm"),
+                      "<h3>Cherokee &amp; friends</h3><p>These keyboards type the "
+                      "<a href=\"https://example.invalid/\">syllabary</a>.</p>");
+  QImage picture(142, 252, QImage::Format_RGB32);
+  for (int y = 0; y < picture.height(); y++)
+    for (int x = 0; x < picture.width(); x++)
+      picture.setPixelColor(x, y, QColor(40 + x, 80 + y / 2, 160));
+  picture.save(QString::fromStdString(HostPath(temp + "package.bmp")), "BMP");
+  package.Info().SetDesc("Name", "Cherokee Keyboards & <i>Fonts</i>");
+  package.Info().SetDesc("Version", "1.0");
+  package.Info().SetDesc("Author", "Someone");
+  package.Info().SetDesc("Website", "https://example.invalid/cherokee");
+  package.Info().SetURL("Website", "https://example.invalid/cherokee");
   const Shot shots[] = {
+      {"install_keyboard",
+       [&] { return ShowInstallForm(nullptr, nullptr, &keyboard, "C:\\kbd.ztx", ""); },
+       {437, 340}},
+      {"install_package",
+       [&] { return ShowInstallForm(nullptr, &package, nullptr, "C:\\pkg.ztp", temp); },
+       {537, 340}},
       {"about", [] { return ShowAboutForm(nullptr, [](QObject*) {}); }, {342, 233}},
       {"html",
        [] {
