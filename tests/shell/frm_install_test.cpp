@@ -13,13 +13,16 @@
 
 #include "core/hotkeys.h"
 #include "core/package_info.h"
+#include "core/registry_layout.h"
 #include "core/ztp_inf_file.h"
 #include "forms/controls.h"
 #include "forms/edit.h"
 #include "forms/image.h"
 #include "forms/panel.h"
+#include "install/form_loader.h"
 #include "platform/paths.h"
 #include "platform/qt/web_browser.h"
+#include "platform/registry/registry.h"
 #include "platform/temp_files.h"
 #include "shell/form_loader.h"
 #include "shell/forms/frm_install.h"
@@ -293,6 +296,49 @@ TEST_F(InstallFormTest, APackageAndAKeyboardTogetherShowThePackage) {
   EXPECT_EQ(f.lblTitle->Caption(), "Install Package");
   EXPECT_EQ(Rows(f), std::vector<std::string>{"Name=The package"});
   EXPECT_TRUE(f.memoReadme->toPlainText().isEmpty());
+}
+
+// The installers' confirmation over the shell's real windows.
+TEST_F(InstallFormTest, ShowInstallDialogFollowsTheAdvancedInstallOption) {
+  RegisterFormLoader();
+  struct Case {
+    const char* option;                // null: no value
+    std::vector<std::string> buttons;  // pressed in the windows as they come up
+    std::vector<std::string> windows;
+    int result;
+  };
+  const Case cases[] = {
+      {nullptr, {"cmdInstall"}, {"frmInstall"}, mrOk},
+      {"0", {"cmdCancel"}, {"frmInstall"}, mrCancel},
+      {"yes", {"cmdAdvanced"}, {"frmInstall"}, mrCancel},
+  };
+  TKeyboardInfo info;
+  info.Name = "Kbd";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.option ? c.option : "(none)") << " " << c.buttons[0]);
+    TRegistry reg;
+    reg.SetRootKey(HKEY_CURRENT_USER);
+    ASSERT_TRUE(reg.OpenKey(regnames::SRegKey_Zentyp60, true));
+    if (c.option)
+      reg.WriteString("use advanced install", c.option);
+    else
+      reg.DeleteValue("use advanced install");
+    std::vector<std::string> windows;
+    std::function<void(size_t)> press = [&](size_t i) {
+      WhenShown([&, i](TForm& form) {
+        windows.push_back(form.objectName().toStdString());
+        if (i + 1 < c.buttons.size()) press(i + 1);
+        auto* button = form.findChild<QPushButton*>(QString::fromStdString(c.buttons[i]));
+        ASSERT_NE(button, nullptr) << c.buttons[i];
+        button->click();
+      });
+    };
+    press(0);
+    EXPECT_EQ(ShowInstallDialog(nullptr, &info, "C:\\kbd.ztx", ""), c.result);
+    EXPECT_EQ(windows, c.windows);
+  }
+  EXPECT_EQ(prompter_.Texts(),
+            std::vector<std::string>{"The package viewer is not available in this build."});
 }
 
 }  // namespace
