@@ -27,6 +27,12 @@ bool IsFlatFileName(const std::string& name) {
   return name.find_first_of("\\/:") == std::string::npos && name != "..";
 }
 
+std::string UnpackedFilePath(const std::string& Dir, const TPackageSubFile* File) {
+  if (!File || !IsFlatFileName(File->FileName())) return "";
+  std::string path = Dir + File->FileName();
+  return FileExists(path) ? path : "";
+}
+
 void TZTPInfFile::LoadLegacyIni(const TIniFile& Ini) {
   LoadFileSection(*this, Ini, "InstallFiles");
   LoadFileSection(*this, Ini, "Fonts");

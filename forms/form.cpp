@@ -104,11 +104,17 @@ void TForm::ApplyWindowFlags() {
                           Qt::WindowCloseButtonHint;
   if (maximizeButton_) flags |= Qt::WindowMaximizeButtonHint;
   if (helpButton_) flags |= Qt::WindowContextHelpButtonHint;
+  if (minimizeButton_) flags |= Qt::WindowMinimizeButtonHint;
   setWindowFlags(flags);
 }
 
 void TForm::SetHelpButton(bool shown) {
   helpButton_ = shown;
+  ApplyWindowFlags();
+}
+
+void TForm::SetMinimizeButton(bool shown) {
+  minimizeButton_ = shown;
   ApplyWindowFlags();
 }
 

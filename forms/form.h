@@ -61,6 +61,7 @@ class TForm : public QDialog {
   // The title bar's context-help button beside the close button (where the window manager
   // draws one).
   void SetHelpButton(bool shown);
+  void SetMinimizeButton(bool shown);
   // A window of its own on the desktop, with its own task-bar entry, rather than a dialog
   // that belongs to the program's other windows: what a window made without an owner is
   // when a command line opens it.
@@ -107,6 +108,7 @@ class TForm : public QDialog {
   bool sizeable_ = false;
   bool maximizeButton_ = false;
   bool helpButton_ = false;
+  bool minimizeButton_ = false;
   bool ownTaskbarEntry_ = false;
   QPointer<QWidget> activeControl_;
 };

@@ -38,6 +38,11 @@ int ShowUninstallProductForm(QWidget* owner, int iconResId, bool isProduct, bool
 int ShowInstallForm(QWidget* owner, const TPackage* package, const TKeyboardInfo* keyboardInfo,
                     const std::string& fileName, const std::string& tempPath);
 
+// The package viewer (mode 0 view, 1 install) of a package or a keyboard; with a package the
+// keyboard information is ignored. mrOk Install (install mode), mrCancel Cancel or Close.
+int ShowViewPackageForm(QWidget* owner, const TPackage* package, const TKeyboardInfo* keyboardInfo,
+                        int mode, const std::string& fileName, const std::string& tempPath);
+
 // The common pattern of the entries: Prepare(form) calls the setters, Read(form) takes the
 // outputs after the window has closed.
 template <class TFormClass, class Prepare, class Read>

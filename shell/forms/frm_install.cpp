@@ -20,18 +20,10 @@
 #include "platform/qt/web_browser.h"
 #include "platform/rtl.h"
 #include "shell/forms/icons.h"
+#include "shell/forms/readme_view.h"
 
 namespace zt {
 namespace {
-
-// The file of the package's unpacked files that an option names, or '' when it names none
-// there. Only a plain name counts: the description is package content, and a folder part or
-// ".." would show a file from outside the package.
-std::string PackageFilePath(const std::string& tempPath, const TPackageSubFile* file) {
-  if (!file || !IsFlatFileName(file->FileName())) return "";
-  std::string path = tempPath + file->FileName();
-  return FileExists(path) ? path : "";
-}
 
 void FillIcon(TImage* image, int resId) {
   image->SetStretch(true);
@@ -87,16 +79,14 @@ TfrmInstall::TfrmInstall(QWidget* owner) : TForm(owner) {
   panReadme = new TPanel(panInformation, "panReadme");
   panReadme->setGeometry(4, 152, 278, 106);
   SetAnchors(panReadme, akLeft | akTop | akRight);
-  webReadme = new TWebBrowser(panReadme);
-  webReadme->setObjectName("webReadme");
-  webReadme->OnBeforeNavigate2 = [this](const std::string& url, bool& cancel) {
-    webReadmeBeforeNavigate2(url, cancel);
-  };
-  SetAlign(webReadme, alClient);
+  readme_ = std::make_unique<TReadmeView>(panReadme, "webReadme");
+  webReadme = readme_->Browser();
   memoReadme = new TMemo(panReadme, "memoReadme");
   memoReadme->SetScrollBars(true);
   SetAlign(memoReadme, alClient);
 }
+
+TfrmInstall::~TfrmInstall() = default;
 
 void TfrmInstall::SetPackage(const TPackage* package) {
   Package = package;
@@ -122,7 +112,7 @@ void TfrmInstall::UpdateTitle() {
 
 void TfrmInstall::FillPackageDetails() {
   const TPackageOptions& options = Package->Options();
-  if (std::string readme = PackageFilePath(TempPath, options.ReadmeFile()); !readme.empty()) {
+  if (std::string readme = UnpackedFilePath(TempPath, options.ReadmeFile()); !readme.empty()) {
     ShowReadme(readme);
   } else {
     panReadme->hide();
@@ -130,7 +120,7 @@ void TfrmInstall::FillPackageDetails() {
   }
 
   // A picture that cannot be decoded is as good as none.
-  const std::string picture = PackageFilePath(TempPath, options.GraphicFile());
+  const std::string picture = UnpackedFilePath(TempPath, options.GraphicFile());
   if (!picture.empty() && imgPackage->LoadFromFile(picture))
     SetClientSize(width() + 100, height());
   else
@@ -165,21 +155,13 @@ void TfrmInstall::FillKeyboardDetails() {
 }
 
 void TfrmInstall::ShowReadme(const std::string& path) {
-  try {
-    ReadmeURL = GetLongFileName(path);
-    memoReadme->hide();
-    webReadme->show();
-    webReadme->Navigate(path);
-  } catch (const Exception& e) {
-    ShowMessage(Format("Error displaying readme: %0:s", {e.Message()}));
-  }
+  memoReadme->hide();
+  webReadme->show();
+  readme_->Show(path);
 }
 
 void TfrmInstall::webReadmeBeforeNavigate2(const std::string& url, bool& cancel) {
-  if (url != ReadmeURL) {
-    cancel = true;
-    OpenURL(url);
-  }
+  readme_->BeforeNavigate2(url, cancel);
 }
 
 void TfrmInstall::ClearDetails() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "core/keyboard_info.h"
@@ -15,6 +16,7 @@ class TImage;
 class TMemo;
 class TPackage;
 class TPanel;
+class TReadmeView;
 
 // The simple confirmation before a package or a single keyboard is installed: what it is,
 // its readme and picture, and Install, Cancel or "&Advanced..." (mrYes), which leads to the
@@ -24,6 +26,7 @@ class TfrmInstall : public TForm {
 
  public:
   explicit TfrmInstall(QWidget* owner);
+  ~TfrmInstall() override;
 
   TLabel* lblTitle;
   TImage* imgPackageIcon;
@@ -70,13 +73,13 @@ class TfrmInstall : public TForm {
   void ArrangeDetails();
   void DetailLinkClick(TEdit* sender);
 
-  std::string ReadmeURL;
   std::string FileName;
   std::string TempPath;
   TKeyboardInfo KeyboardInfo;
   const TPackage* Package = nullptr;
   std::array<TEdit*, kDetailSlots> detailEdits_{};
   std::array<TLabel*, kDetailSlots> detailLabels_{};
+  std::unique_ptr<TReadmeView> readme_;
 };
 
 }  // namespace zt

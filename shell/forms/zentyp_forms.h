@@ -6,6 +6,7 @@
 #include "shell/forms/frm_html.h"
 #include "shell/forms/frm_regist.h"
 #include "shell/forms/frm_uninstall.h"
+#include "shell/forms/frm_view.h"
 
 namespace zt {
 
@@ -31,6 +32,12 @@ class TfrmUninstall_Zentyp : public TfrmUninstall {
   Q_OBJECT
  public:
   using TfrmUninstall::TfrmUninstall;
+};
+
+class TfrmViewPackage_Zentyp : public TfrmViewPackage {
+  Q_OBJECT
+ public:
+  using TfrmViewPackage::TfrmViewPackage;
 };
 
 }  // namespace zt

@@ -15,14 +15,21 @@
 #include <set>
 
 #include "core/keyboard_info.h"
+#include "core/registry_layout.h"
 #include "core/shell_path.h"
+#include "core/system_services.h"
 #include "core/ztp_inf_file.h"
+#include "forms/page_control.h"
 #include "platform/paths.h"
+#include "platform/registry/registry.h"
 #include "platform/temp_files.h"
 #include "shell/form_loader.h"
 #include "shell/forms/zentyp_forms.h"
+#include "tests/support/font_writer.h"
 #include "tests/support/scoped_platform.h"
 #include "tests/support/scripted_prompter.h"
+#include "tests/support/unpacked_package.h"
+#include "tests/support/ztx_writer.h"
 #include "tests/support_qt/form_helpers.h"
 
 namespace zt {
@@ -40,6 +47,14 @@ TEST(FormsScreenshotTest, EachDialogOpensAtItsSizeAndDraws) {
   test::ScopedPlatform machine(WithDisplay());
   test::InstallScriptedPrompter();
   ZTShellPath = "C:\\Zentyp\\ztshell.exe";
+  // The viewer's install mode for a user who is not an administrator shows its note.
+  {
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    reg.OpenKey(regnames::SRegKey_Zentyp60, true);
+  }
+  machine->MutableConfig().administrator = false;
+  ResetAdministratorCacheForTests();
   test::WriteHostFile(HostPath("C:\\Zentyp\\zlicence.htm"),
                       test::ReadHostFile(ZT_SOURCE_DIR "/help/zlicence.htm"));
   bool out = false;
@@ -52,16 +67,11 @@ TEST(FormsScreenshotTest, EachDialogOpensAtItsSizeAndDraws) {
   keyboard.Encodings = 0x02;
   keyboard.HotKey = 0x60000 | 'C';
   keyboard.LanguageID = 0x045C;
-  const std::string temp = IncludeTrailingBackslash(CreateTempDir("ztp"));
-  TZTPInfFile package;
-  package.FileName = temp + "ztp.inf";
-  for (const char* name : {"readme.htm", "package.bmp"}) {
-    auto file = std::make_unique<TPackageSubFile>(&package);
-    file->SetFileName(name);
-    package.Files().Add(std::move(file));
-  }
-  package.Options().SetReadmeFile(package.Files()[0]);
-  package.Options().SetGraphicFile(package.Files()[1]);
+  test::UnpackedPackage unpacked;
+  const std::string& temp = unpacked.dir;
+  TZTPInfFile& package = unpacked.package;
+  package.Options().SetReadmeFile(unpacked.File("readme.htm", std::nullopt));
+  package.Options().SetGraphicFile(unpacked.File("package.bmp", std::nullopt));
   test::WriteHostFile(HostPath(temp + "readme.htm"),
                       "<h3>Cherokee &amp; friends</h3><p>These keyboards type the "
                       "<a href=\"https://example.invalid/\">syllabary</a>.</p>");
@@ -75,7 +85,21 @@ TEST(FormsScreenshotTest, EachDialogOpensAtItsSizeAndDraws) {
   package.Info().SetDesc("Author", "Someone");
   package.Info().SetDesc("Website", "https://example.invalid/cherokee");
   package.Info().SetURL("Website", "https://example.invalid/cherokee");
+  // The viewer of the same package, with keyboards and a font, and of the keyboard.
+  unpacked.File("cherokee.ztx",
+                test::ZtxWriter().Texts("Cherokee & <b>Phonetic</b>", "(c) Someone", "Hi").Build(),
+                "The phonetic keyboard");
+  unpacked.File("syllabary.ztx", "damaged", "The syllabary keyboard");
+  unpacked.File("Cherokee.ttf",
+                test::FontWriter().Names("Cherokee Sans", "Regular", "Cherokee Sans").Build(),
+                "A font for the syllabary");
   const Shot shots[] = {
+      {"view_package",
+       [&] { return ShowViewPackageForm(nullptr, &package, nullptr, 0, "C:\\pkg.ztp", temp); },
+       {437, 365}},
+      {"view_install_keyboard",
+       [&] { return ShowViewPackageForm(nullptr, nullptr, &keyboard, 1, "C:\\kbd.ztx", ""); },
+       {437, 365}},
       {"install_keyboard",
        [&] { return ShowInstallForm(nullptr, nullptr, &keyboard, "C:\\kbd.ztx", ""); },
        {437, 340}},
@@ -121,6 +145,15 @@ TEST(FormsScreenshotTest, EachDialogOpensAtItsSizeAndDraws) {
         // The whole screen too, with the window manager's frame where there is one.
         if (QScreen* screen = form->screen())
           screen->grabWindow(0).save(QString("%1/%2_screen.png").arg(dir, shot.name));
+        // Each page of the viewer.
+        if (auto* viewer = qobject_cast<TfrmViewPackage*>(form)) {
+          for (TTabSheet* page : viewer->pages->Pages()) {
+            if (!viewer->pages->TabVisible(page)) continue;
+            viewer->pages->SetActivePage(page);
+            QApplication::processEvents();
+            form->grab().save(QString("%1/%2_%3.png").arg(dir, shot.name, page->objectName()));
+          }
+        }
       }
       form->SetModalResult(mrCancel);
     });

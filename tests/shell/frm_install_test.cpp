@@ -14,6 +14,7 @@
 #include "core/hotkeys.h"
 #include "core/package_info.h"
 #include "core/registry_layout.h"
+#include "core/system_services.h"
 #include "core/ztp_inf_file.h"
 #include "forms/controls.h"
 #include "forms/edit.h"
@@ -29,6 +30,7 @@
 #include "tests/support/recording_launcher.h"
 #include "tests/support/scoped_platform.h"
 #include "tests/support/scripted_prompter.h"
+#include "tests/support/unpacked_package.h"
 #include "tests/support_qt/form_helpers.h"
 
 namespace zt {
@@ -37,21 +39,7 @@ namespace {
 using test::As;
 using test::WhenShown;
 
-// A package description made in code, with its files unpacked into a fresh temporary folder.
-struct UnpackedPackage {
-  UnpackedPackage() : dir(IncludeTrailingBackslash(CreateTempDir("ztp"))) {
-    package.FileName = dir + "ztp.inf";
-  }
-  // A file of [Files]; written into the folder unless `bytes` is empty.
-  TPackageSubFile* File(const std::string& name, const std::optional<std::string>& bytes) {
-    auto file = std::make_unique<TPackageSubFile>(&package);
-    file->SetFileName(name);
-    if (bytes) test::WriteHostFile(HostPath(dir + name), *bytes);
-    return package.Files().Add(std::move(file));
-  }
-  std::string dir;
-  TZTPInfFile package;
-};
+using test::UnpackedPackage;
 
 std::string PictureBytes(const char* format) {
   QImage image(40, 60, QImage::Format_RGB32);
@@ -76,7 +64,14 @@ class InstallFormTest : public testing::Test {
   InstallFormTest()
       : machine_(test::WithDisplay()),
         prompter_(test::InstallScriptedPrompter()),
-        launcher_(test::InstallRecordingLauncher()) {}
+        launcher_(test::InstallRecordingLauncher()) {
+    // The viewer's install mode asks whether the user is an administrator.
+    ResetAdministratorCacheForTests();
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    reg.OpenKey(regnames::SRegKey_Zentyp60, true);
+  }
+  ~InstallFormTest() override { ResetAdministratorCacheForTests(); }
 
   test::ScopedPlatform machine_;
   test::ScriptedPrompter& prompter_;
@@ -310,7 +305,10 @@ TEST_F(InstallFormTest, ShowInstallDialogFollowsTheAdvancedInstallOption) {
   const Case cases[] = {
       {nullptr, {"cmdInstall"}, {"frmInstall"}, mrOk},
       {"0", {"cmdCancel"}, {"frmInstall"}, mrCancel},
-      {"yes", {"cmdAdvanced"}, {"frmInstall"}, mrCancel},
+      {"1", {"cmdCancel"}, {"frmViewPackage"}, mrCancel},
+      {"1", {"cmdOK"}, {"frmViewPackage"}, mrOk},
+      {nullptr, {"cmdAdvanced", "cmdCancel"}, {"frmInstall", "frmViewPackage"}, mrCancel},
+      {"yes", {"cmdAdvanced", "cmdOK"}, {"frmInstall", "frmViewPackage"}, mrOk},
   };
   TKeyboardInfo info;
   info.Name = "Kbd";
@@ -337,8 +335,6 @@ TEST_F(InstallFormTest, ShowInstallDialogFollowsTheAdvancedInstallOption) {
     EXPECT_EQ(ShowInstallDialog(nullptr, &info, "C:\\kbd.ztx", ""), c.result);
     EXPECT_EQ(windows, c.windows);
   }
-  EXPECT_EQ(prompter_.Texts(),
-            std::vector<std::string>{"The package viewer is not available in this build."});
 }
 
 }  // namespace
