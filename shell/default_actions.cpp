@@ -7,6 +7,7 @@
 #include "install/uninstall.h"
 #include "shell/form_loader.h"
 #include "shell/run.h"
+#include "shell/view_file.h"
 #include "viskbd/viskbd.h"
 
 namespace zt {
@@ -27,6 +28,7 @@ TShellActions DefaultShellActions() {
   // "-psi" stays unavailable until the product setup is built: Run asks for both.
   actions.FixDeveloperUninstallEntry = FixDeveloperUninstallEntry;
   actions.InstallFile = InstallFile;
+  actions.ViewFile = ViewFile;
   actions.UninstallKeyboard = [](const std::string& name, unsigned flags) {
     return static_cast<int>(UninstallKeyboard(name, flags));
   };
