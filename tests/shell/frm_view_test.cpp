@@ -380,6 +380,22 @@ TEST_F(ViewerTest, TheUsersPageSetsTheHelpContext) {
   EXPECT_EQ(keyboardContext, 1402);
 }
 
+TEST_F(ViewerTest, TheAboutBoxOpensOverTheViewer) {
+  QWidget* aboutOwner = nullptr;
+  QWidget* viewer = nullptr;
+  WhenShown([&](TForm& form) {
+    viewer = &form;
+    WhenShown([&](TForm& about) {
+      aboutOwner = As<TfrmAbout_Zentyp>(about).parentWidget();
+      about.SetModalResult(mrOk);
+    });
+    As<TfrmViewPackage>(form).cmdAbout->click();
+    form.SetModalResult(mrCancel);
+  });
+  EXPECT_EQ(ShowViewPackageForm(nullptr, nullptr, nullptr, 0, "", ""), mrCancel);
+  EXPECT_EQ(aboutOwner, viewer);
+}
+
 TEST_F(ViewerTest, OnlyTheReadmeOpensInside) {
   UnpackedPackage p;
   p.package.Options().SetReadmeFile(
