@@ -184,6 +184,7 @@ TEST_F(FormsTest, EscapeAndTheTitleBarCloseGiveCancel) {
         return ShowAssociateForm(nullptr, d);
       },
       [] { return ShowUninstallKeyboardForm(nullptr, false, "kbd"); },
+      [] { return ShowViewPackageForm(nullptr, nullptr, nullptr, 0, "C:\\k.ztx", ""); },
   };
   for (const Entry& entry : entries) {
     WhenShown([](TForm& form) { test::PressEscape(form); });

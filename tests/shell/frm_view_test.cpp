@@ -348,8 +348,10 @@ TEST_F(ViewerTest, TheUsersPageSetsTheHelpContext) {
   p.File("a.ztx", Keyboard("A", 0));
   std::vector<int> contexts;
   std::string active;
+  bool ownWindow = false;
   WhenShown([&](TForm& form) {
-    auto& f = As<TfrmViewPackage>(form);
+    auto& f = As<TfrmViewPackage_Zentyp>(form);
+    ownWindow = !f.parentWidget() && (f.windowFlags() & Qt::WindowType_Mask) == Qt::Window;
     active = f.pages->ActivePage()->objectName().toStdString();
     contexts.push_back(f.HelpContext());
     for (int tab : {2, 3, 1, 0}) {  // fonts, files, keyboards, details
@@ -360,6 +362,7 @@ TEST_F(ViewerTest, TheUsersPageSetsTheHelpContext) {
   });
   EXPECT_EQ(ShowViewPackageForm(nullptr, &p.package, nullptr, 0, "C:\\p.ztp", p.dir), mrCancel);
   EXPECT_EQ(active, "tabPackageDetails");
+  EXPECT_TRUE(ownWindow) << "a window without an owner has its own task-bar entry";
   EXPECT_EQ(contexts, (std::vector<int>{1400, 1403, 1404, 1400, 1401}));
 
   TKeyboardInfo info;
@@ -375,6 +378,22 @@ TEST_F(ViewerTest, TheUsersPageSetsTheHelpContext) {
   EXPECT_EQ(ShowViewPackageForm(nullptr, nullptr, &info, 1, "C:\\k.ztx", ""), mrOk);
   EXPECT_EQ(active, "tabKeyboard");
   EXPECT_EQ(keyboardContext, 1402);
+}
+
+TEST_F(ViewerTest, TheAboutBoxOpensOverTheViewer) {
+  QWidget* aboutOwner = nullptr;
+  QWidget* viewer = nullptr;
+  WhenShown([&](TForm& form) {
+    viewer = &form;
+    WhenShown([&](TForm& about) {
+      aboutOwner = As<TfrmAbout_Zentyp>(about).parentWidget();
+      about.SetModalResult(mrOk);
+    });
+    As<TfrmViewPackage>(form).cmdAbout->click();
+    form.SetModalResult(mrCancel);
+  });
+  EXPECT_EQ(ShowViewPackageForm(nullptr, nullptr, nullptr, 0, "", ""), mrCancel);
+  EXPECT_EQ(aboutOwner, viewer);
 }
 
 TEST_F(ViewerTest, OnlyTheReadmeOpensInside) {
