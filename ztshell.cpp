@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/display.h"
 #include "platform/exception.h"
 #include "platform/machine_start.h"
 #include "platform/platform.h"
@@ -37,15 +38,24 @@ int main(int argc, char** argv) {
     EnsurePrefix();
     StartEmulatedMachine();
   } catch (const std::exception& e) {
+    // An environment or prefix the program cannot set itself up on; 2 is for a rejected
+    // command line.
     std::fprintf(stderr, "ztshell: %s\n", e.what());
-    return 2;
+    return rsFailed;
   }
 
   // Without a display the program still runs: Qt draws offscreen, messages go to standard
-  // error and questions take their safe answer.
-  const bool display = zt::Machine().hasDisplay;
-  if (argc > 1 && LowerCase(argv[1]) == "-zvk") PrepareVisualKeyboardPlatform();
-  if (!display) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // error and questions take their safe answer. A display that is named but does not open
+  // counts as none, rather than let Qt abort.
+  std::string noDisplay;
+  const bool display = OpenableDisplay(noDisplay);
+  Platform::Current().MutableConfig().hasDisplay = display;
+  if (!display) {
+    if (!noDisplay.empty()) std::fprintf(stderr, "ztshell: %s\n", noDisplay.c_str());
+    UseNoDisplay();
+  } else if (argc > 1 && LowerCase(argv[1]) == "-zvk") {
+    PrepareVisualKeyboardPlatform();
+  }
   // Qt wants a private runtime folder too; without one of the session's, it gets the one
   // that holds ours (and the programs started from here find the same folder again).
   if (!getenv("XDG_RUNTIME_DIR")) {
@@ -58,7 +68,11 @@ int main(int argc, char** argv) {
       // Qt then picks a folder of its own and says so.
     }
   }
-  TApplication app(argc, argv);
+  // Qt gets the program's name alone: the command line is the program's, and words such as
+  // "-platform" or "-style" in it are not Qt's to act on.
+  int qtArgc = 1;
+  char* qtArgv[] = {argv[0], nullptr};
+  TApplication app(qtArgc, qtArgv);
   if (display) InstallQtPrompter();
   RegisterFormLoader();
 
@@ -66,6 +80,6 @@ int main(int argc, char** argv) {
     return ProgramExitCode(Run(DefaultShellActions()));
   } catch (const std::exception& e) {
     MessageBox(e.what(), ApplicationTitle(), MB_OK | MB_ICONERROR);
-    return 1;
+    return rsFailed;
   }
 }

@@ -79,8 +79,10 @@ class FileHandle {
 
  private:
   friend FileHandle CreateNewFile(const std::string&, bool);
+  friend FileHandle CreateFileForWriting(const std::string&);
   int fd_ = -1;
   std::string deletePath_;  // host path removed on close; '' for a file that stays
+  std::string faultPath_;   // Windows path the fault seam is asked about on every write
   dev_t dev_ = 0;
   ino_t ino_ = 0;
 };
@@ -88,6 +90,12 @@ class FileHandle {
 // Creates a new file for reading and writing that nobody else has open: it fails with
 // ERROR_FILE_EXISTS when the name exists in any form, a planted link included.
 FileHandle CreateNewFile(const std::string& fileName, bool deleteOnClose);
+
+// Creates a file for writing, or empties the one of that name, as a create-always open does;
+// a link planted at the name is not followed. The fault seam is asked about the creation
+// (Create) and about every write (Write). For files written piece by piece by a library;
+// whole files the program replaces go through WriteFileAtomic.
+FileHandle CreateFileForWriting(const std::string& fileName);
 
 // The operations the fault seam can make fail.
 enum class FileOperation { Delete, Copy, Move, CreateDir, RemoveDir, Write, Create };

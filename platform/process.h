@@ -41,6 +41,11 @@ class ProgramLauncher : public Service {
   // argv[0] is a host path, or a bare name looked up on PATH. hostWorkingDir '' keeps the
   // current folder. Returns 0 once the program runs, else an errno value.
   virtual int Start(const std::vector<std::string>& argv, const std::string& hostWorkingDir) = 0;
+  // The same, and waits for the program's end. A fake that only records may leave it as
+  // Start.
+  virtual int Run(const std::vector<std::string>& argv, const std::string& hostWorkingDir) {
+    return Start(argv, hostWorkingDir);
+  }
 
   static std::unique_ptr<ProgramLauncher> CreateHost(Platform&);
 };
@@ -56,6 +61,8 @@ std::string ResolveProgram(const std::string& program, const std::string& hostWo
 
 // WinExec: starts the program of a command line; above 31 on success, else
 // ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_BAD_FORMAT ... (also set as last error).
+// The help viewer ("hh.exe") gets the rest of the line after its name as one argument,
+// exactly as written, and without a display it is waited for (it prints its page and ends).
 uint32_t WinExec(const std::string& cmdLine, int showCmd);
 
 // ShellExecute with the verb "open" (or ''): a program starts with `params` split into its

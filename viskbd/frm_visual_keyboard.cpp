@@ -16,6 +16,7 @@
 #include "platform/qt/application.h"
 #include "platform/qt/layered_windows.h"
 #include "platform/qt/message_window_notifier.h"
+#include "platform/qt/save_dialog.h"
 #include "platform/qt/system_metrics.h"
 #include "platform/registry/registry.h"
 #include "platform/rtl.h"
@@ -25,10 +26,6 @@ namespace zt {
 namespace {
 
 const char* const SWindowTitle = "Zentyp Visual Keyboard";
-const char* const SPrintNotBuilt =
-    "Printing the keyboard is not available in this build of Quenderwick Zentyp.";
-const char* const SWebPageNotBuilt =
-    "Saving the keyboard as a web page is not available in this build of Quenderwick Zentyp.";
 
 constexpr int kOpaque = 255;
 constexpr int kFaded = 80;
@@ -78,6 +75,7 @@ TfrmVisualKeyboard::TfrmVisualKeyboard(QWidget* owner)
   mnuPopup->addSeparator();
   cmdHide = mnuPopup->addAction("&Hide visual keyboard");
   connect(cmdHide, &QAction::triggered, this, [this] { cmdHideClick(); });
+  CreateExportControls();
 
   // The mouse coming onto the keys and leaving the window, whichever control it passes.
   installEventFilter(this);
@@ -249,14 +247,6 @@ void TfrmVisualKeyboard::mnuPopupPopup() {
   for (size_t i = 0; i < KeyBitmaps.size(); ++i)
     addItem((i < 8 ? "&" : "") + IntToStr(static_cast<int>(i) + 2) + "  " + KeyBitmaps[i].Name,
             static_cast<int>(i));
-}
-
-void TfrmVisualKeyboard::cmdPrintClick() {
-  ShowMessage(SPrintNotBuilt);
-}
-
-void TfrmVisualKeyboard::cmdViewAsWebPageClick() {
-  ShowMessage(SWebPageNotBuilt);
 }
 
 void TfrmVisualKeyboard::cmdHideClick() {

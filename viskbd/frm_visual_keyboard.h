@@ -18,7 +18,10 @@ class QMenu;
 namespace zt {
 
 class MessageWindowNotifier;
+class TSaveDialog;
 class TTimer;
+class TWebBrowser;
+class TVisualKeyboard;
 
 // The visual keyboard window: a small tool window, always on top and never active, showing
 // the keyboard frame with the texts of the active keyboard's visual keyboard file. Clicks on
@@ -39,6 +42,9 @@ class TfrmVisualKeyboard : public QWidget {
   QAction* cmdViewAsWebPage;
   QMenu* cmdKeyCaps;
   QAction* cmdHide;
+  // Prints the exported keyboard; never shown.
+  TWebBrowser* web;
+  std::unique_ptr<TSaveDialog> dlgSave;
 
   void FormCreate();
   // Saves the options; runs once, when the window closes.
@@ -52,7 +58,11 @@ class TfrmVisualKeyboard : public QWidget {
   void KeyCapClick(QAction* item);
   void mnuPopupPopup();
   void cmdPrintClick();
+  void webDocumentComplete();
   void cmdViewAsWebPageClick();
+  // Asks for the key style and writes the page; false when the user cancelled.
+  bool ExportToHTML(TVisualKeyboard& keyboard, const std::string& fileName);
+  void DeleteExportedFiles(const std::string& pageFile);
   void cmdHideClick();
 
   // Typing and fading.
@@ -91,8 +101,11 @@ class TfrmVisualKeyboard : public QWidget {
     int bit, vk;
   };
   std::vector<ModifierRow> ModifierRows() const;
+  // The hidden browser view that prints and the save dialog of the web page command.
+  void CreateExportControls();
 
   std::string FFileName;
+  std::string FTempPath;
   bool FFade = true;
   int FKeyCap = -1;
   HKL FHKL = 0;

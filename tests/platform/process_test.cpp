@@ -116,14 +116,21 @@ TEST_F(ProcessTest, OtherProgramsResolveByPathWorkingFolderAndSearchPath) {
 
 TEST_F(ProcessTest, WinExecStartsTheResolvedProgramWithTheSplitArguments) {
   RecordingLauncher& launcher = Record();
-  EXPECT_GT(WinExec("hh.exe mk:@MSITStore:C:\\Program Files\\Z\\zentyp.chm::/main/contents.html",
+  // The help viewer takes the rest of its line whole: blanks in a row and a tab stay.
+  EXPECT_GT(WinExec("hh.exe  mk:@MSITStore:C:\\My  Pro\tduct\\zentyp.chm::/main/contents.html",
                     SW_SHOWNORMAL),
             31u);
   ASSERT_EQ(launcher.starts.size(), 1u);
   EXPECT_EQ(launcher.starts[0],
-            (Args{std::string(ZT_PRODUCT_DIR) + "/zthelp", "mk:@MSITStore:C:\\Program",
-                  "Files\\Z\\zentyp.chm::/main/contents.html"}));
+            (Args{std::string(ZT_PRODUCT_DIR) + "/zthelp",
+                  "mk:@MSITStore:C:\\My  Pro\tduct\\zentyp.chm::/main/contents.html"}));
   EXPECT_EQ(launcher.dirs[0], "");
+  // Other programs get their words.
+  EXPECT_GT(WinExec("ztshell.exe -i \"a  b.ztp\" c", SW_SHOWNORMAL), 31u);
+  ASSERT_EQ(launcher.starts.size(), 2u);
+  EXPECT_EQ(launcher.starts[1],
+            (Args{std::string(ZT_PRODUCT_DIR) + "/ztshell", "-i", "a  b.ztp", "c"}));
+  launcher.starts.pop_back();
 
   EXPECT_EQ(WinExec("C:\\missing.exe a", SW_SHOW), uint32_t{ERROR_FILE_NOT_FOUND});
   EXPECT_EQ(GetLastError(), uint32_t{ERROR_FILE_NOT_FOUND});

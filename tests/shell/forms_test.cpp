@@ -352,6 +352,14 @@ TEST_F(FormsTest, WithoutADisplayNoWindowIsShownAndTheAnswerIsCancel) {
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("needs a display"), std::string::npos) << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+
+  // The caption named is the one the window would show, also where it is set when shown.
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(ShowUninstallKeyboardForm(nullptr, false, "Greek"), mrCancel);
+  err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("the window \"Uninstall keyboard 'Greek'\" needs a display"),
+            std::string::npos)
+      << err;
 }
 
 TEST_F(FormsTest, TheShellRegistersItsWindowsForInstallCode) {

@@ -201,10 +201,6 @@ TEST_F(VisualKeyboardWindow, TheMenuOffersWhatIsThere) {
   form->mnuPopupPopup();
   EXPECT_TRUE(form->cmdPrint->isEnabled());
   EXPECT_EQ(form->FileName(), "C:\\Kbd\\k.zvk");
-  form->cmdPrint->trigger();
-  form->cmdViewAsWebPage->trigger();
-  ASSERT_EQ(prompter_.Texts().size(), 2u);
-  EXPECT_NE(prompter_.Texts()[0].find("not available"), std::string::npos);
   bool closed = false;
   form->OnClosed = [&closed] { closed = true; };
   form->cmdHide->trigger();
