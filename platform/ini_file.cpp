@@ -281,11 +281,16 @@ std::vector<std::string> IniDocument::SectionLines(std::string_view section) con
   return lines;
 }
 
+bool IniDocument::CanBeKey(std::string_view key) {
+  std::string_view k = TrimBlanks(key);
+  return !HasLineBreak(key) && !k.empty() && k.find('=') == std::string_view::npos &&
+         k.front() != '[' && k.front() != ';';
+}
+
 bool IniDocument::SetValue(std::string_view section, std::string_view key, std::string_view value) {
   std::string_view name = TrimBlanks(section);
   std::string_view k = TrimBlanks(key);
-  if (HasLineBreak(section) || name.find(']') != std::string_view::npos || HasLineBreak(key) ||
-      k.empty() || k.find('=') != std::string_view::npos || k.front() == '[' || k.front() == ';' ||
+  if (HasLineBreak(section) || name.find(']') != std::string_view::npos || !CanBeKey(key) ||
       HasLineBreak(value))
     return false;
   const Span* span = Find(name);
@@ -435,10 +440,12 @@ const IniDocument& TIniFile::Document() const {
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& ident,
                                  const std::string& defaultValue) const {
-  char buffer[2048];
-  uint32_t n = ProfileString(Document(), section.c_str(), ident.c_str(), defaultValue.c_str(),
-                             buffer, sizeof buffer);
-  return std::string(buffer, n);
+  // The limit counts characters, as the buffer of a profile function does: a Windows-1252
+  // file's accented letters are one byte there, two in the UTF-8 they are read as here.
+  std::optional<std::string> value = Document().Value(section, ident);
+  std::string text = value ? StripQuotes(*value) : defaultValue;
+  text.resize(Utf8PrefixBytes(text, kMaxValueChars));
+  return text;
 }
 
 int32_t TIniFile::ReadInteger(const std::string& section, const std::string& ident,

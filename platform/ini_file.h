@@ -45,6 +45,8 @@ class IniDocument {
   // that would read back as something else: line breaks, a key with "=" or starting with "[" or
   // ";", a section name with "]".
   bool SetValue(std::string_view section, std::string_view key, std::string_view value);
+  // Whether SetValue takes `key` as a key name.
+  static bool CanBeKey(std::string_view key);
   bool DeleteKey(std::string_view section, std::string_view key);
   bool DeleteSection(std::string_view section);
   // Puts `lines` in place of the section's lines (or appends the section); refuses lines with
@@ -94,8 +96,12 @@ class TIniFile {
  public:
   explicit TIniFile(const std::string& fileName);
 
+  // The longest value ReadString gives, in characters of the text as read (the buffer of the
+  // runtime library's ReadString).
+  static constexpr size_t kMaxValueChars = 2047;
+
   const std::string& FileName() const { return fileName_; }
-  // At most 2047 bytes.
+  // At most kMaxValueChars characters.
   std::string ReadString(const std::string& section, const std::string& ident,
                          const std::string& defaultValue) const;
   int32_t ReadInteger(const std::string& section, const std::string& ident,

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/registry/seed.h"
+#include "platform/utf.h"
 
 namespace zt {
 namespace {
@@ -59,13 +60,6 @@ const char* const kSql[kSlotCount] = {
     "DELETE FROM reg_values WHERE key_id = ?1 AND fold = ?2",
 };
 
-size_t CharCount(const std::string& s) {
-  size_t n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
-
 bool HasLineBreakOrNul(const std::string& s) {
   return s.find_first_of(std::string("\0\r\n", 3)) != std::string::npos;
 }
@@ -84,11 +78,11 @@ void CheckValueName(const std::string& name) {
 
 bool IsValidRegKeyName(const std::string& name) {
   return !name.empty() && name.find('\\') == std::string::npos && !HasLineBreakOrNul(name) &&
-         CharCount(name) <= kMaxRegKeyNameChars;
+         Utf8CharCount(name) <= kMaxRegKeyNameChars;
 }
 
 bool IsValidRegValueName(const std::string& name) {
-  return !HasLineBreakOrNul(name) && CharCount(name) <= kMaxRegValueNameChars;
+  return !HasLineBreakOrNul(name) && Utf8CharCount(name) <= kMaxRegValueNameChars;
 }
 
 std::string RegFoldName(const std::string& name) {

@@ -214,9 +214,16 @@ TEST_F(IniFileTest, BuffersAreCutAsWindowsCutsThem) {
   EXPECT_EQ(GetPrivateProfileString("T", "none", "default", buffer, 4, file_), 3u);
   EXPECT_EQ(std::string(buffer), "def");
 
-  // TIniFile reads at most 2047 bytes of a value.
+  // TIniFile reads at most 2047 characters of a value, in the text as read.
   Put("[S]\nLong=" + std::string(3000, 'v') + "\n");
   EXPECT_EQ(TIniFile(file_).ReadString("S", "Long", "").size(), 2047u);
+  Put("[S]\nLong=" + std::string(3000, '\xE9') + "\n");  // Windows-1252
+  EXPECT_EQ(TIniFile(file_).ReadString("S", "Long", "").size(), 2 * 2047u);
+  std::string alphas;
+  for (int i = 0; i < 3000; ++i)
+    alphas += "\xCE\xB1";
+  Put("[S]\nLong=\"" + alphas + "\"\n");
+  EXPECT_EQ(TIniFile(file_).ReadString("S", "Long", ""), alphas.substr(0, 2 * 2047));
 }
 
 TEST_F(IniFileTest, SectionAppendKeepsDuplicatesAndRelativeNamesMeanTheWindowsFolder) {
