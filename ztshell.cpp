@@ -17,6 +17,7 @@
 #include "platform/qt/qt_prompter.h"
 #include "platform/reboot.h"
 #include "shell/form_loader.h"
+#include "shell/forms/icons.h"
 #include "shell/host_boundary.h"
 #include "shell/run.h"
 
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
   TApplication app(qtArgc, qtArgv);
+  SetApplicationIcon();
   if (display) InstallQtPrompter();
   RegisterFormLoader();
 
