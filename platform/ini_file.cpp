@@ -200,6 +200,7 @@ void IniDocument::Section::AddKey(std::string_view name, size_t line) {
 
 void IniDocument::Section::IndexKeys() {
   keys.clear();
+  keys.reserve(lines.size());
   keyCount = keyBytes = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     std::string_view key, value;
@@ -465,7 +466,10 @@ TIniFile::TIniFile(const std::string& fileName) : fileName_(fileName) {}
 
 const IniDocument& TIniFile::Document() const {
   std::string path = IniPath(fileName_);
-  std::string host = HostPath(path);
+  // Finding the host file takes a look-up per folder of the path; once the file exists, its
+  // host name stays, and only a stat tells whether it changed.
+  if (!existed_ || host_.empty()) host_ = HostPath(path);
+  const std::string& host = host_;
   struct stat st;
   bool exists = !host.empty() && stat(host.c_str(), &st) == 0;
   int64_t mtime = exists ? int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec : 0;

@@ -166,6 +166,7 @@ class TIniFile {
   // The parsed file and what it was parsed from: a rewrite renames a new file into place, so a
   // different inode, size or time means the file changed.
   mutable IniDocument document_;
+  mutable std::string host_;  // the host file, once found
   mutable bool cached_ = false;
   mutable bool existed_ = false;
   mutable dev_t dev_ = 0;
