@@ -96,17 +96,26 @@ void TForm::SetClientSize(int width, int height) {
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle style, bool maximizeButton) {
-  Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-  if (maximizeButton) flags |= Qt::WindowMaximizeButtonHint;
-  setWindowFlags(flags);
+  maximizeButton_ = maximizeButton;
   sizeable_ = style == bsSizeable;
+  SetBorderIcons(borderIcons_);
   if (sizeable_) {
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   } else {
     setFixedSize(size());
   }
+}
+
+void TForm::SetBorderIcons(unsigned icons) {
+  borderIcons_ = icons;
+  Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  // A window with a minimise box is a top-level window of its own (it has a taskbar entry).
+  flags |= (icons & biMinimize) ? Qt::Window : Qt::Dialog;
+  if (icons & biSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (icons & biMinimize) flags |= Qt::WindowMinimizeButtonHint;
+  if ((icons & biMaximize) || maximizeButton_) flags |= Qt::WindowMaximizeButtonHint;
+  setWindowFlags(flags);
 }
 
 void TForm::SetColor(const QColor& color) {
@@ -130,6 +139,31 @@ int TForm::ShowModal() {
   }
   setResult(mrNone);
   return exec();
+}
+
+void TForm::Show() {
+  setModal(false);
+  setResult(mrNone);
+  show();
+}
+
+void TForm::Close() {
+  done(mrCancel);
+}
+
+void TForm::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && OnActivate) OnActivate();
+}
+
+void SetApplicationOnActivate(std::function<void()> handler) {
+  static QMetaObject::Connection connection;
+  QObject::disconnect(connection);
+  if (!handler) return;
+  connection = QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp,
+                                [handler](Qt::ApplicationState state) {
+                                  if (state == Qt::ApplicationActive) handler();
+                                });
 }
 
 void TForm::reject() {

@@ -27,6 +27,9 @@ enum TFormBorderStyle {
   bsSizeable,  // resizable
 };
 
+// The buttons of the title bar besides the close box (which comes with the system menu).
+enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
+
 // Which sides of its parent a control keeps its distance to when the parent is resized.
 enum TAnchor : unsigned { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
 
@@ -47,6 +50,10 @@ std::string HelpContextPage(int context);
 // without a hook or for context 0.
 void ShowHelpContext(int context);
 
+// Application.OnActivate: runs when the program becomes the active one again after the user
+// worked in another; an empty handler clears it.
+void SetApplicationOnActivate(std::function<void()> handler);
+
 // The base of every window of the program: a modal dialog laid out by hand in pixels, as its
 // description gives it (client size, positions, sizes and anchors), with the modal results
 // of the VCL. Buttons with a modal result close the window with it; Escape and the title
@@ -62,6 +69,7 @@ class TForm : public QDialog {
   std::string Caption() const;
   void SetClientSize(int width, int height);
   void SetBorderStyle(TFormBorderStyle style, bool maximizeButton = false);
+  void SetBorderIcons(unsigned icons);
   void SetColor(const QColor& color);
   void SetHelpContext(int context) { zt::SetHelpContext(this, context); }
   int HelpContext() const { return HelpContextOf(this); }
@@ -77,7 +85,15 @@ class TForm : public QDialog {
   // Closes the window with the result (as setting the VCL's ModalResult does).
   void SetModalResult(int modalResult) { done(modalResult); }
 
+  // Shows the window without waiting for it (a main window): it runs with the event loop.
+  void Show();
+  // Closes the window; a window shown by Show reports it through `finished`.
+  void Close();
+
   void reject() override;
+
+  // Runs when the window becomes the active window of the program.
+  std::function<void()> OnActivate;
 
  protected:
   // The window's controls, placed at (left, top) in its client area.
@@ -96,6 +112,7 @@ class TForm : public QDialog {
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   struct Anchored {
@@ -105,6 +122,8 @@ class TForm : public QDialog {
     QSize client;
   };
   bool sizeable_ = false;
+  bool maximizeButton_ = false;
+  unsigned borderIcons_ = biSystemMenu;
   QPointer<QWidget> activeControl_;
   std::vector<Anchored> anchored_;
 };

@@ -15,6 +15,7 @@ TShellActions DefaultShellActions() {
   actions.RestartWindows = RestartWindows;
   actions.UpdateUnknownLanguageLayout = UpdateUnknownLanguageLayout;
   actions.ShowAboutFromCommandLine = ShowAboutFromCommandLine;
+  actions.RunMainForm = RunMainForm;
   return actions;
 }
 

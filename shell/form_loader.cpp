@@ -1,6 +1,8 @@
 #include "shell/form_loader.h"
 
 #include <QCheckBox>
+#include <QEventLoop>
+#include <cstdio>
 
 #include "install/form_loader.h"
 #include "platform/platform.h"
@@ -97,6 +99,19 @@ void RegisterFormLoader() {
 
 void ShowAboutFromCommandLine() {
   PlatformService<FormLoader>().ShowAboutForm();
+}
+
+int RunMainForm() {
+  if (!Machine().hasDisplay) {
+    std::fprintf(stderr, "ztshell: the configuration window needs a display and was not shown.\n");
+    return 1;
+  }
+  std::unique_ptr<TfrmMain_Zentyp> form(new TfrmMain_Zentyp(nullptr));
+  QEventLoop loop;
+  QObject::connect(form.get(), &QDialog::finished, &loop, &QEventLoop::quit);
+  form->Show();
+  loop.exec();
+  return 0;
 }
 
 }  // namespace zt

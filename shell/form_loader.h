@@ -43,6 +43,11 @@ int ShowLoadedForm(QWidget* owner, Prepare&& prepare, Read&& read) {
 // code and start-up; the main block calls it once the application object exists.
 void RegisterFormLoader();
 
+// The main configuration window as the program's main window, shown until it closes; the
+// exit status of the run: 0, or 1 when there is no display to show it on (then nothing is
+// created or written).
+int RunMainForm();
+
 // The about box of the "-a" switch: no owner and no licence link.
 void ShowAboutFromCommandLine();
 

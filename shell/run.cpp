@@ -99,8 +99,7 @@ int RunPlainMode(const TShellActions& a, const TShellCommand& c) {
       return 0;
     case M::smMainWindow:
       if (!a.RunMainForm) return NotAvailable("The configuration window");
-      a.RunMainForm();
-      return 0;
+      return a.RunMainForm();
     case M::smHelp:
       OpenHelpPage(SHelpPageContents);
       return 0;

@@ -32,7 +32,7 @@ struct TShellActions {
   std::function<void(bool silent, bool createStartMenu)> ProductInstall;
   std::function<void(bool silent)> ProductUninstall;
   std::function<void()> FixDeveloperUninstallEntry;
-  std::function<void()> RunMainForm;
+  std::function<int()> RunMainForm;  // the exit status
   // The checks of the file modes
   std::function<bool(bool isDeveloper)> CheckAndRegisterAssociations;
   std::function<bool()> IsAdministrator;  // may raise EZentypNotInstalled

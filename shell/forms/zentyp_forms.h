@@ -4,6 +4,7 @@
 // so that a product built on the same forms can change them in one place.
 #include "shell/forms/frm_about.h"
 #include "shell/forms/frm_html.h"
+#include "shell/forms/frm_main.h"
 #include "shell/forms/frm_regist.h"
 #include "shell/forms/frm_uninstall.h"
 
@@ -19,6 +20,12 @@ class TfrmHTML_Zentyp : public TfrmHTML {
   Q_OBJECT
  public:
   using TfrmHTML::TfrmHTML;
+};
+
+class TfrmMain_Zentyp : public TfrmMain {
+  Q_OBJECT
+ public:
+  using TfrmMain::TfrmMain;
 };
 
 class TfrmRegist_Zentyp : public TfrmRegist {

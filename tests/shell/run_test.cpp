@@ -35,7 +35,10 @@ class RunTest : public testing::Test {
     };
     a_.ProductUninstall = [this](bool) { Record("ProductUninstall"); };
     a_.FixDeveloperUninstallEntry = [this] { Record("FixDeveloperUninstallEntry"); };
-    a_.RunMainForm = [this] { Record("RunMainForm"); };
+    a_.RunMainForm = [this] {
+      Record("RunMainForm");
+      return 0;
+    };
     a_.CheckAndRegisterAssociations = [this](bool) {
       Record("CheckAndRegisterAssociations");
       return associationsOk_;

@@ -1,0 +1,72 @@
+#include "forms/standard_controls.h"
+
+#include <QPalette>
+
+namespace zt {
+
+TCheckBox::TCheckBox(QWidget* parent, const char* name, const std::string& caption)
+    : QCheckBox(QString::fromStdString(caption), parent) {
+  setObjectName(name);
+  connect(this, &QCheckBox::toggled, this, [this](bool) {
+    if (OnClick) OnClick();
+  });
+}
+
+TComboBox::TComboBox(QWidget* parent, const char* name) : QComboBox(parent) {
+  setObjectName(name);
+  setEditable(false);
+  // activated is the user's pick (mouse or keys); code moving the index raises only
+  // currentIndexChanged.
+  connect(this, &QComboBox::activated, this, [this](int) {
+    if (!updating_ && OnClick) OnClick();
+  });
+}
+
+int TComboBox::Add(const std::string& text, intptr_t object) {
+  addItem(QString::fromStdString(text), QVariant::fromValue<qlonglong>(object));
+  return count() - 1;
+}
+
+void TComboBox::Clear() {
+  updating_ = true;
+  clear();
+  updating_ = false;
+}
+
+std::string TComboBox::Items(int index) const {
+  return itemText(index).toStdString();
+}
+
+intptr_t TComboBox::Objects(int index) const {
+  return static_cast<intptr_t>(itemData(index).toLongLong());
+}
+
+void TComboBox::SetItemIndex(int index) {
+  updating_ = true;
+  setCurrentIndex(index);
+  updating_ = false;
+}
+
+TEdit::TEdit(QWidget* parent, const char* name) : QLineEdit(parent) {
+  setObjectName(name);
+  setReadOnly(true);
+  setFrame(false);
+  setFocusPolicy(Qt::NoFocus);
+  QPalette p = palette();
+  p.setBrush(QPalette::Base, p.brush(QPalette::Window));
+  setPalette(p);
+  setTextMargins(0, 0, 0, 0);
+}
+
+void TEdit::SetText(const std::string& text) {
+  setText(QString::fromStdString(text));
+  // The start of a long value shows, as in a read-only edit that was never scrolled.
+  setCursorPosition(0);
+}
+
+TGroupBox::TGroupBox(QWidget* parent, const char* name, const std::string& caption)
+    : QGroupBox(QString::fromStdString(caption), parent) {
+  setObjectName(name);
+}
+
+}  // namespace zt
