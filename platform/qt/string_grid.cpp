@@ -374,8 +374,8 @@ int TStringGrid::ClientWidth() const {
 QRect TStringGrid::CellRect(int col, int row) const {
   if (row < fixedRows_ || row >= RowCount() || col < 0 || col >= ColCount()) return {};
   if (isColumnHidden(col)) return {};
-  QRect r = visualRect(model_->index(ModelRow(row), col));
-  return showGrid() ? r.adjusted(0, 0, -1, -1) : r;
+  // The view leaves out the grid line already.
+  return visualRect(model_->index(ModelRow(row), col));
 }
 
 void TStringGrid::Update() {
