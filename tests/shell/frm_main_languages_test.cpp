@@ -15,6 +15,7 @@
 #include "platform/classes.h"
 #include "platform/keyboard_layouts.h"
 #include "platform/qt/string_grid.h"
+#include "shell/forms/frm_underlying_layout.h"
 #include "tests/shell/main_window_fixture.h"
 #include "tests/support/recording_launcher.h"
 #include "tools/ztinput/input_layouts.h"
@@ -350,6 +351,39 @@ TEST(InputSettings, AddsAndRemovesLayoutsAndTheirPreloadEntries) {
   EXPECT_EQ(GetKeyboardLayoutList(), (std::vector<HKL>{kGreek, kGermanIBM}));
   EXPECT_EQ(preload(), (std::vector<std::string>{"2=00000408", "3=00010407"}));
   EXPECT_EQ(window.lstLoaded->count(), 2);
+}
+
+}  // namespace
+}  // namespace zt
+
+namespace zt {
+namespace {
+
+// The ties and the underlying layout are the user's own: a user without rights keeps both.
+class LanguagesPageAsUser : public test::MainWindowTest {
+ protected:
+  LanguagesPageAsUser() : MainWindowTest(false) {}
+};
+
+TEST_F(LanguagesPageAsUser, TiesAndTheUnderlyingLayoutAreSaved) {
+  test::WriteInstalledKeyboard({.name = "alpha"});
+  auto f = Open();
+  f->Show();
+  ASSERT_EQ(f->gridLang->RowCount(), 2);
+  f->gridLang->SetRow(1);
+  ASSERT_TRUE(f->gridLang->ShowEditor());
+  emit f->gridLang->InplaceEditor()->activated(1);
+  EXPECT_TRUE(f->cmdApply->isEnabled());
+  f->cmdOKClick();
+  EXPECT_FALSE(f->isVisible());
+  EXPECT_EQ(UserValue("04090409", "Active Languages"), "alpha");
+
+  TfrmUnderlyingLayout dialog(nullptr);
+  for (int row = 0; row < dialog.gridKeyboards->RowCount(); ++row)
+    if (dialog.gridKeyboards->Cells(2, row) == "00000408") dialog.gridKeyboards->SetRow(row);
+  EXPECT_TRUE(dialog.cmdOK->isEnabled());
+  dialog.cmdOKClick();
+  EXPECT_EQ(UserValue(regnames::SRegValue_UnderlyingLayout), "00000408");
 }
 
 }  // namespace
