@@ -162,11 +162,13 @@ void TfrmMain::lbKeyboardsClick() {
 }
 
 void TfrmMain::lbKeyboardsClickCheck() {
-  // The check the user changed is the selected row's: a click on a check selects its row
-  // first, and Space acts on the selected row.
-  TRegKeyboard* k = SelectedKeyboard();
-  if (!k) return;
-  k->Loaded = lbKeyboards->Checked(lbKeyboards->ItemIndex());
+  // The keyboard whose check the user changed, which a click on a check box of another row
+  // need not have selected.
+  const int row = lbKeyboards->ClickedCheckIndex();
+  if (row < 0) return;
+  const intptr_t index = lbKeyboards->Objects(row);
+  if (index >= FKeyboards->Count()) return;
+  FKeyboards->Items(static_cast<int>(index)).Loaded = lbKeyboards->Checked(row);
   SetChanged(true);
 }
 

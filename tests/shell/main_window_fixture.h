@@ -52,6 +52,12 @@ class MainWindowTest : public ::testing::Test {
   }
   ~MainWindowTest() override { TOpenDialog::SetChooserForTests(nullptr); }
 
+  // From here on the user has no administrator rights (what was seeded stays).
+  void BecomeUser() {
+    machine_->MutableConfig().administrator = false;
+    ResetAdministratorCacheForTests();
+  }
+
   // Without the all-users product key (a machine where only a user's own items remain).
   static void RemoveProductKey() {
     TRegistry reg;
