@@ -10,11 +10,26 @@
 #include "forms/list_boxes.h"
 #include "forms/page_control.h"
 #include "forms/standard_controls.h"
+#include "install/install_file.h"
+#include "install/status_codes.h"
+#if __has_include("install/install_visual_keyboard.h")  // until its installer is merged
+#include "install/install_visual_keyboard.h"
+#else
+namespace zt {
+inline TInstallStatus InstallVisualKeyboard(const std::string&, const std::string&) {
+  return isFailed;
+}
+}  // namespace zt
+#endif
+#include "install/uninstall.h"
+#include "install/uninstall_items.h"
+#include "platform/files.h"
 #include "platform/prompter.h"
 #include "platform/qt/open_dialog.h"
 #include "platform/rtl.h"
 #include "shell/forms/frm_main.h"
 #include "shell/forms/main_page_helpers.h"
+#include "viskbd/model/visual_keyboard.h"
 
 // The Keyboards page: the installed keyboards, their loaded states and hotkeys (kept in
 // FKeyboards until the apply), installs and uninstalls (done at once).
@@ -25,6 +40,10 @@ const char* const SHotkeyNeedsCtrlOrAlt =
     "You have specified a hotkey for the keyboard '%s' that should have Ctrl or Alt ticked.  "
     "Do you want to change this?";
 const char* const SNone = "(none)";
+const char* const SRemoveVisualKeyboard =
+    "Are you sure you want to remove the visual keyboard installed for '%s'?";
+const char* const SNotForThisKeyboard =
+    "This visual keyboard is not designed for the keyboard you have selected.  Use it anyway?";
 
 }  // namespace
 
@@ -232,14 +251,87 @@ bool TfrmMain::SaveKeyboards() {
   return true;
 }
 
-void TfrmMain::cmdInstallKeyboardClick() {}
+void TfrmMain::cmdInstallKeyboardClick() {
+  if (!dlgOpen->Execute()) return;
+  try {
+    // The list is reloaded whatever the installer says: the replace check may have removed
+    // the old keyboard, and a package that failed half-way has installed some of its members.
+    InstallAndReload([&] { InstallFile(dlgOpen->FileName, false); });
+  } catch (const std::exception& e) {
+    ShowMessage(e.what());
+  }
+}
 
-void TfrmMain::cmdUninstallKeyboardClick() {}
+void TfrmMain::cmdUninstallKeyboardClick() {
+  const TRegKeyboard* k = SelectedKeyboard();
+  if (!k) return;
+  switch (UninstallKeyboard(k->Name, 0)) {
+    case urDone:
+    case urFailed:
+      RefreshKeyboards(false);
+      break;
+    case urRebootNeeded:
+      if (RestartWindows(SRebootToUninstall))
+        Close();
+      else
+        RefreshKeyboards(false);
+      break;
+    default:  // urCancelled
+      break;
+  }
+}
 
-void TfrmMain::cmdAddRemoveVisualKeyboardClick() {}
+void TfrmMain::cmdAddRemoveVisualKeyboardClick() {
+  TRegKeyboard* k = SelectedKeyboard();
+  if (!k) return;
+  if (k->HasVisualKeyboard) {
+    if (MessageDlg(Format(SRemoveVisualKeyboard, {k->KeyboardName}), mtConfirmation,
+                   mbOK | mbCancel, 0) == mrOk) {
+      switch (UninstallVisualKeyboard(k->Name)) {
+        case urDone:
+          k->HasVisualKeyboard = false;
+          break;
+        case urRebootNeeded:
+          if (RestartWindows(SRebootToUninstall)) {
+            Close();
+            return;
+          }
+          k->HasVisualKeyboard = false;
+          break;
+        default:
+          break;
+      }
+    }
+  } else if (dlgOpenVisualKeyboard->Execute()) {
+    if (InstallVisualKeyboard(dlgOpenVisualKeyboard->FileName, k->Name) == isInstalled)
+      k->HasVisualKeyboard = true;
+  }
+  lbKeyboardsClick();
+}
 
 void TfrmMain::dlgOpenVisualKeyboardCanClose(bool& canClose) {
   canClose = false;
+  const std::string fileName = dlgOpenVisualKeyboard->FileName;
+  const TRegKeyboard* k = SelectedKeyboard();
+  if (!k || !FileExists(fileName)) return;
+  try {
+    TVisualKeyboard vk;
+    vk.LoadFromFile(fileName);
+    canClose = LowerCase(vk.Header.AssociatedKeyboard) == LowerCase(k->Name) ||
+               MessageDlg(SNotForThisKeyboard, mtConfirmation, mbOK | mbCancel, 0) == mrOk;
+  } catch (const std::exception& e) {
+    ShowMessage(e.what());
+  }
+}
+
+void TfrmMain::InstallAndReload(const std::function<void()>& install) {
+  try {
+    install();
+  } catch (...) {
+    RefreshKeyboards(false);
+    throw;
+  }
+  RefreshKeyboards(false);
 }
 
 }  // namespace zt
