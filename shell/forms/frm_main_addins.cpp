@@ -66,6 +66,7 @@ void TfrmMain::CreateAddinsPage() {
   connect(cmdUninstallAddin, &QPushButton::clicked, this, [this] { cmdUninstallAddinClick(); });
   lblAddinAdmin = NewPageLabel(page, "lblAddinAdmin", 256, 132,
                                "You must administrative rights to uninstall this add-in.", 141, 26);
+  lblAddinAdmin->FitHeight(60);
   lblAddinAdmin->setVisible(false);
 
   gbAddinDetails = new TGroupBox(page, "gbAddinDetails", "Add-in Details");

@@ -66,21 +66,22 @@ void TfrmMain::CreateKeyboardsPage() {
   lblAdministrativeRights =
       NewPageLabel(page, "lblAdministrativeRights", 256, 232,
                    "You must administrative rights to uninstall this keyboard.", 141, 26);
+  lblAdministrativeRights->FitHeight(60);
   lblAdministrativeRights->setVisible(false);
 
   gbKeyboardDetails = new TGroupBox(page, "gbKeyboardDetails", "Keyboard details");
-  gbKeyboardDetails->setGeometry(172, 8, 225, 217);
+  gbKeyboardDetails->setGeometry(172, 8, 229, 217);
   QWidget* g = gbKeyboardDetails;
   lblNameCaption = NewPageLabel(g, "lblNameCaption", 8, 20, "File name");
-  editName = NewDetailEdit(g, "editName", 88, 20, 129);
+  editName = NewDetailEdit(g, "editName", 96, 20, 121);
   lblEncodingsCaption = NewPageLabel(g, "lblEncodingsCaption", 8, 40, "Encodings");
-  editEncoding = NewDetailEdit(g, "editEncoding", 88, 40, 129);
+  editEncoding = NewDetailEdit(g, "editEncoding", 96, 40, 121);
   lblPackage = NewPageLabel(g, "lblPackage", 8, 60, "Package");
-  editPackage = NewDetailEdit(g, "editPackage", 88, 60, 129);
+  editPackage = NewDetailEdit(g, "editPackage", 96, 60, 121);
   lblVisualKeyboard = NewPageLabel(g, "lblVisualKeyboard", 8, 80, "Visual keyboard");
-  editVisualKeyboard = NewDetailEdit(g, "editVisualKeyboard", 88, 80, 64);
+  editVisualKeyboard = NewDetailEdit(g, "editVisualKeyboard", 96, 80, 66);
   cmdAddRemoveVisualKeyboard =
-      NewPageButton(g, "cmdAddRemoveVisualKeyboard", "&Add...", 156, 78, 61, 17);
+      NewPageButton(g, "cmdAddRemoveVisualKeyboard", "&Add...", 163, 79, 61, 17);
   connect(cmdAddRemoveVisualKeyboard, &QPushButton::clicked, this,
           [this] { cmdAddRemoveVisualKeyboardClick(); });
 
