@@ -52,9 +52,11 @@ TEdit::TEdit(QWidget* parent, const char* name) : QLineEdit(parent) {
   setReadOnly(true);
   setFrame(false);
   setFocusPolicy(Qt::NoFocus);
+  // No panel of its own: the parent's colour shows through.
   QPalette p = palette();
-  p.setBrush(QPalette::Base, p.brush(QPalette::Window));
+  p.setBrush(QPalette::Base, Qt::transparent);
   setPalette(p);
+  setAttribute(Qt::WA_TranslucentBackground);
   setTextMargins(0, 0, 0, 0);
 }
 

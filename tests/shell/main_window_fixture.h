@@ -4,9 +4,11 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/registry_layout.h"
 #include "core/system_services.h"
@@ -16,6 +18,7 @@
 #include "tests/support/installed_keyboard.h"
 #include "tests/support/message_inbox.h"
 #include "tests/support/scoped_platform.h"
+#include "tests/support/scripted_form_loader.h"
 #include "tests/support/scripted_prompter.h"
 
 namespace zt::test {
@@ -41,16 +44,40 @@ class MainWindowTest : public ::testing::Test {
   }
 
   explicit MainWindowTest(bool administrator = true)
-      : machine_(Config(administrator)), prompter_(InstallScriptedPrompter()) {
+      : machine_(Config(administrator)),
+        prompter_(InstallScriptedPrompter()),
+        forms_(InstallScriptedFormLoader()) {
     ResetAdministratorCacheForTests();
     TRegistry reg;
     reg.SetRootKey(HKEY_LOCAL_MACHINE);
-    reg.OpenKey(regnames::SRegKey_Zentyp60, true);
+    reg.OpenKey(regnames::SRegKey_KeyboardLayouts, true);
+    reg.OpenKey(std::string("\\") + regnames::SRegKey_Zentyp60, true);
+    reg.WriteString(regnames::SRegValue_RootPath, "C:\\Program Files\\Zentyp\\");
     TRegistry user;
     user.OpenKey("\\keyboard layout\\preload", true);
     user.WriteString("1", "00000409");
   }
-  ~MainWindowTest() override { TOpenDialog::SetChooserForTests(nullptr); }
+  ~MainWindowTest() override {
+    TOpenDialog::SetChooserForTests(nullptr);
+    ResetAdministratorCacheForTests();
+  }
+
+  // The file dialogs pick these Windows paths in turn, then Cancel.
+  static void Pick(std::vector<std::string> files) {
+    auto queue = std::make_shared<std::deque<std::string>>(files.begin(), files.end());
+    TOpenDialog::SetChooserForTests([queue](const TOpenDialog&) -> std::optional<std::string> {
+      if (queue->empty()) return std::nullopt;
+      std::string next = queue->front();
+      queue->pop_front();
+      return next;
+    });
+  }
+
+  // From here on the user has no administrator rights (what was seeded stays).
+  void BecomeUser() {
+    machine_->MutableConfig().administrator = false;
+    ResetAdministratorCacheForTests();
+  }
 
   // Without the all-users product key (a machine where only a user's own items remain).
   static void RemoveProductKey() {
@@ -83,6 +110,7 @@ class MainWindowTest : public ::testing::Test {
 
   ScopedPlatform machine_;
   ScriptedPrompter& prompter_;
+  ScriptedFormLoader& forms_;
   MessageInbox runtime_{"Zentyp50", "Zentyp50"};
 };
 
