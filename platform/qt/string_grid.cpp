@@ -261,6 +261,7 @@ int TStringGrid::ColCount() const {
 }
 
 void TStringGrid::SetColCount(int count) {
+  CloseEditor();
   count = std::max(count, 1);
   syncing_ = true;
   model_->Reset(count, model_->Rows(), fixedRows_);
@@ -277,6 +278,7 @@ int TStringGrid::RowCount() const {
 }
 
 void TStringGrid::SetRowCount(int count) {
+  CloseEditor();
   count = std::max(count, fixedRows_);
   syncing_ = true;
   model_->SetRows(count);
@@ -291,6 +293,7 @@ void TStringGrid::SetRowCount(int count) {
 }
 
 void TStringGrid::SetFixedRows(int count) {
+  CloseEditor();
   fixedRows_ = std::clamp(count, 0, 1);
   syncing_ = true;
   model_->Reset(model_->cols, std::max(model_->Rows(), fixedRows_), fixedRows_);
@@ -323,6 +326,7 @@ void TStringGrid::SetObjects(int col, int row, intptr_t object) {
 
 void TStringGrid::DeleteRow(int row) {
   if (row < fixedRows_ || row >= RowCount()) return;
+  CloseEditor();
   syncing_ = true;
   model_->RemoveRow(row);
   syncing_ = false;
@@ -576,7 +580,7 @@ QWidget* TXStringGrid::CreateInplaceEditor(QWidget* parent, int col, int row) {
   if (OnGetEditText) OnGetEditText(this, col, row, text);
   QComboBox* combo = editor->CreateControl(parent, text);
   connect(combo, &QComboBox::activated, this, [this, editor, combo, col, row](int index) {
-    if (index < 0 || index >= editor->ItemsCount()) return;
+    if (inplace_ != combo || index < 0 || index >= editor->ItemsCount()) return;
     Pick(col, row, editor->Items(index));
     closeEditor(combo, QAbstractItemDelegate::NoHint);
   });
@@ -586,6 +590,10 @@ QWidget* TXStringGrid::CreateInplaceEditor(QWidget* parent, int col, int row) {
     if (combo->isVisible()) combo->showPopup();
   });
   return combo;
+}
+
+void TXStringGrid::CloseEditor() {
+  if (inplace_) closeEditor(inplace_, QAbstractItemDelegate::RevertModelCache);
 }
 
 void TXStringGrid::InplaceEditorClosed(QComboBox* editor) {

@@ -85,6 +85,8 @@ class TStringGrid : public QTableView {
  protected:
   // A cell the current cell may move to; asks OnSelectCell.
   bool CanSelect(int col, int row);
+  // Rows are about to move: an open cell editor closes without a pick, as its row may go.
+  virtual void CloseEditor() {}
   int ModelRow(int row) const { return row - fixedRows_; }
   GridModel& Model() const { return *model_; }
 
@@ -148,6 +150,7 @@ class TXStringGrid : public TStringGrid {
 
  protected:
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+  void CloseEditor() override;
 
  private:
   void Pick(int col, int row, const std::string& text);

@@ -362,11 +362,17 @@ namespace {
 // The ties and the underlying layout are the user's own: a user without rights keeps both.
 class LanguagesPageAsUser : public test::MainWindowTest {
  protected:
-  LanguagesPageAsUser() : MainWindowTest(false) {}
+  LanguagesPageAsUser() {
+    machine_->MutableConfig().administrator = false;
+    ResetAdministratorCacheForTests();
+  }
 };
 
 TEST_F(LanguagesPageAsUser, TiesAndTheUnderlyingLayoutAreSaved) {
   test::WriteInstalledKeyboard({.name = "alpha"});
+  TRegistry machine;
+  machine.SetRootKey(HKEY_LOCAL_MACHINE);
+  ASSERT_FALSE(machine.OpenKey(regnames::SRegKey_Zentyp60, false));
   auto f = Open();
   f->Show();
   ASSERT_EQ(f->gridLang->RowCount(), 2);

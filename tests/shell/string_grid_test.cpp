@@ -188,6 +188,14 @@ TEST_F(ComboEditor, TheEditTextSelectsItsItemAndAPickGoesBackWhole) {
   QApplication::processEvents();
   EXPECT_EQ(grid_.InplaceEditor(), nullptr);
   EXPECT_EQ(set.size(), 1u);
+
+  // Rows that move close the editor: its pick would land on another row.
+  combo = Open(2);
+  ASSERT_NE(combo, nullptr);
+  grid_.DeleteRow(1);
+  EXPECT_EQ(grid_.InplaceEditor(), nullptr);
+  emit combo->activated(1);
+  EXPECT_EQ(set.size(), 1u);
 }
 
 TEST_F(ComboEditor, WithoutAHandlerThePickIsTheCellsText) {
