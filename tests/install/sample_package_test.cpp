@@ -10,24 +10,31 @@
 namespace zt {
 namespace {
 
+// Every entry's name and bytes, unpacked.
+std::vector<std::pair<std::string, std::string>> Entries(test::ScopedPlatform& machine,
+                                                         const std::string& hostFile,
+                                                         const std::string& folder) {
+  TVCLUnZip unzip;
+  unzip.ZipName = WindowsPath(hostFile);
+  unzip.DestDir = WindowsPath(machine.Scratch(folder));
+  test::WriteHostFile(machine.Scratch(folder + "/.keep"), "");
+  unzip.ReadArchiveDirectory();
+  unzip.DoAll = true;
+  EXPECT_EQ(unzip.ExtractAll(), unzip.EntryCount());
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (int i = 0; i < unzip.EntryCount(); ++i)
+    entries.emplace_back(unzip.EntryFileName(i),
+                         test::ReadHostFile(machine.Scratch(folder + "/" + unzip.EntryFileName(i))));
+  return entries;
+}
+
 TEST(SamplePackage, TheFileInTheRepositoryHoldsTheWritersEntries) {
   test::ScopedPlatform machine;
-  TVCLUnZip unzip;
-  unzip.ZipName = WindowsPath(ZT_SOURCE_DIR "/samples/zentyp-sample.ztp");
-  unzip.DestDir = WindowsPath(machine.Scratch("sample"));
-  test::WriteHostFile(machine.Scratch("sample/.keep"), "");
-  unzip.ReadArchiveDirectory();
-  const auto expected = test::SamplePackageEntries();
-  ASSERT_EQ(unzip.EntryCount(), static_cast<int>(expected.size()))
+  test::WriteHostFile(machine.Scratch("made.ztp"), test::SamplePackage());
+  const auto made = Entries(machine, machine.Scratch("made.ztp"), "made");
+  EXPECT_EQ(made.size(), 5u);
+  EXPECT_EQ(Entries(machine, ZT_SOURCE_DIR "/samples/zentyp-sample.ztp", "repo"), made)
       << "remake it with build-test/tests/make_sample samples/zentyp-sample.ztp";
-  unzip.DoAll = true;
-  EXPECT_EQ(unzip.ExtractAll(), static_cast<int>(expected.size()));
-  for (int i = 0; i < unzip.EntryCount(); ++i) {
-    SCOPED_TRACE(expected[i].first);
-    EXPECT_EQ(unzip.EntryFileName(i), expected[i].first);
-    EXPECT_EQ(test::ReadHostFile(machine.Scratch("sample/" + expected[i].first)),
-              expected[i].second);
-  }
 }
 
 }  // namespace
