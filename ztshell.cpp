@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "install/font_registrations.h"
 #include "platform/exception.h"
 #include "platform/machine_start.h"
 #include "platform/platform.h"
 #include "platform/prefix.h"
 #include "platform/prompter.h"
 #include "platform/qt/application.h"
+#include "platform/qt/qt_fonts.h"
 #include "platform/qt/qt_prompter.h"
 #include "platform/reboot.h"
 #include "shell/form_loader.h"
@@ -57,6 +59,15 @@ int main(int argc, char** argv) {
   }
   TApplication app(argc, argv);
   if (display) InstallQtPrompter();
+  InstallQtFontResources();
+  // Windows has the installed fonts from its start; here they are added for the windows only.
+  app.SetBeforeFirstWindow([] {
+    try {
+      LoadInstalledFonts();
+    } catch (const Exception&) {
+      // A Fonts key that cannot be read leaves the windows with the fonts they have.
+    }
+  });
   RegisterFormLoader();
 
   try {

@@ -5,18 +5,7 @@
 #include "core/system_services.h"
 #include "install/install_file.h"
 #include "install/status_codes.h"
-#if __has_include("install/install_addin.h")  // until the add-in installer is merged
 #include "install/install_addin.h"
-#else
-namespace zt {
-inline bool AddinShouldRegister(const std::string&) {
-  return false;
-}
-inline bool PackageAddinShouldRegister(const std::string&) {
-  return false;
-}
-}  // namespace zt
-#endif
 #include "forms/controls.h"
 #include "forms/list_boxes.h"
 #include "forms/page_control.h"

@@ -12,15 +12,7 @@
 #include "forms/standard_controls.h"
 #include "install/install_file.h"
 #include "install/status_codes.h"
-#if __has_include("install/install_visual_keyboard.h")  // until its installer is merged
 #include "install/install_visual_keyboard.h"
-#else
-namespace zt {
-inline TInstallStatus InstallVisualKeyboard(const std::string&, const std::string&) {
-  return isFailed;
-}
-}  // namespace zt
-#endif
 #include "install/uninstall.h"
 #include "install/uninstall_items.h"
 #include "platform/files.h"
