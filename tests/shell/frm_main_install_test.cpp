@@ -14,6 +14,7 @@
 #include "platform/reboot.h"
 #include "tests/shell/main_window_fixture.h"
 #include "tests/support/ztx_writer.h"
+#include "tests/support/zvk_writer.h"
 
 namespace zt {
 namespace {
@@ -183,6 +184,67 @@ TEST_F(PageInstalls, UninstallingAnAddinAsksFirst) {
   ASSERT_TRUE(reg.OpenKeyReadOnly(kAddins));
   EXPECT_TRUE(reg.ValueExists("stray"));
   EXPECT_FALSE(f->Changed());
+}
+
+TEST_F(PageInstalls, AnAddinThatAnswersNoIsRefusedBeforeAnythingRuns) {
+  Pick({WindowsPath(std::string(ZT_TEST_ADDIN_DIR) + "/addin_zero.zta")});
+  auto f = Open();
+  f->cmdInstallAddinClick();
+  EXPECT_EQ(prompter_.Texts(),
+            std::vector<std::string>{"This addin cannot be installed on this system.  It may not "
+                                     "be required."});
+  EXPECT_TRUE(forms_.Calls().empty());
+  EXPECT_EQ(f->lbAddin->Count(), 0);
+}
+
+// The visual keyboard button: a file made for the selected keyboard (its name compared without
+// regard to case) is taken at once, another asks "Use it anyway?", a missing one is passed
+// over; removing asks first, and a file in use asks for a restart.
+TEST_F(PageInstalls, TheVisualKeyboardButtonAddsAndRemoves) {
+  InstallSilently("Greek");
+  auto zvk = [](const std::string& file, const std::string& keyboard) {
+    test::WriteHostFile(HostPath(file), test::ZvkWriter().AssociatedKeyboard(keyboard).Build());
+    return file;
+  };
+  auto f = Open();
+  f->Show();
+  ASSERT_EQ(f->editVisualKeyboard->Text(), "not installed");
+  // Another keyboard's: Cancel keeps the dialog open; the next pick does not exist; then one
+  // made for "GREEK" is taken without a question.
+  prompter_.Answer(mrCancel);
+  Pick({zvk("C:\\in\\other.zvk", "latin"), "C:\\in\\missing.zvk",
+        zvk("C:\\in\\greek.zvk", "GREEK")});
+  f->cmdAddRemoveVisualKeyboardClick();
+  EXPECT_EQ(prompter_.Texts(),
+            std::vector<std::string>{"This visual keyboard is not designed for the keyboard you "
+                                     "have selected.  Use it anyway?"});
+  EXPECT_EQ(f->editVisualKeyboard->Text(), "installed");
+  EXPECT_EQ(f->cmdAddRemoveVisualKeyboard->text(), "R&emove...");
+  EXPECT_FALSE(f->Changed());
+
+  prompter_.Clear();
+  prompter_.Answer(mrCancel);
+  f->cmdAddRemoveVisualKeyboardClick();
+  EXPECT_EQ(prompter_.Texts(),
+            std::vector<std::string>{
+                "Are you sure you want to remove the visual keyboard installed for 'Greek "
+                "keyboard'?"});
+  EXPECT_EQ(f->editVisualKeyboard->Text(), "installed");
+
+  // In use: the restart is declined, and the keyboard still shows none.
+  TRegistry reg;
+  reg.SetRootKey(HKEY_LOCAL_MACHINE);
+  ASSERT_TRUE(reg.OpenKeyReadOnly(std::string(regnames::SRegKey_Zentyp60) +
+                                  "\\Installed Keyboards\\Greek"));
+  InjectFaults().Fail(FileOperation::Delete, reg.ReadString("visual keyboard"),
+                      ERROR_SHARING_VIOLATION);
+  prompter_.Clear();
+  prompter_.Answer(mrOk).Answer(mrCancel);
+  f->cmdAddRemoveVisualKeyboardClick();
+  EXPECT_EQ(prompter_.Texts().back(), "You must reboot to complete the uninstall.  Reboot now?");
+  EXPECT_EQ(f->editVisualKeyboard->Text(), "not installed");
+  EXPECT_TRUE(f->isVisible());
+  EXPECT_FALSE(RestartRequested());
 }
 
 }  // namespace
