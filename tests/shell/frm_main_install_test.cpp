@@ -13,6 +13,7 @@
 #include "platform/paths.h"
 #include "platform/reboot.h"
 #include "tests/shell/main_window_fixture.h"
+#include "tests/support/package_archive_writer.h"
 #include "tests/support/ztx_writer.h"
 #include "tests/support/zvk_writer.h"
 
@@ -245,6 +246,43 @@ TEST_F(PageInstalls, TheVisualKeyboardButtonAddsAndRemoves) {
   EXPECT_EQ(f->editVisualKeyboard->Text(), "not installed");
   EXPECT_TRUE(f->isVisible());
   EXPECT_FALSE(RestartRequested());
+}
+
+// An add-in that came with a package goes with its whole package after the page's one
+// question, and the package's keyboards leave the Keyboards page with it.
+TEST_F(PageInstalls, AnAddinOfAPackageIsUninstalledWithItsPackage) {
+  test::PackageArchiveWriter package;
+  package.inf.Info("Name", "Tools & Keys", "");
+  package.Add("tool.zta", test::ReadHostFile(std::string(ZT_TEST_ADDIN_DIR) + "/addin_one.zta"));
+  package.Add("tk.ztx", test::ZtxWriter().Texts("Tool keyboard", "(c)", "").Build());
+  package.WriteTo(HostPath("C:\\in\\tools.ztp"));
+  {
+    // What the add-in's own registration writes (the fixture add-in cannot reach this
+    // machine's registry); the package installer adds its package.
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(reg.OpenKey(kAddins + "tool", true));
+    reg.WriteString("addin name", "Tool");
+  }
+  ASSERT_TRUE(InstallFile("C:\\in\\tools.ztp", true)) << testing::PrintToString(prompter_.Texts());
+  auto f = Open();
+  f->Show();
+  ASSERT_EQ(f->lbKeyboards->Count(), 1);
+  ASSERT_EQ(f->lbAddin->Count(), 1) << "the package's add-in is listed";
+  const std::string name = "Tool";
+  EXPECT_EQ(f->editAddinPackage->Text(), "tools");
+  prompter_.Answer(mrOk);
+  f->cmdUninstallAddinClick();
+  EXPECT_EQ(prompter_.Texts(), std::vector<std::string>{
+                                   "The add-in '" + name +
+                                   "' is part of the package 'tools'.  Do you wish to uninstall "
+                                   "the entire package?"});
+  EXPECT_TRUE(forms_.Calls().empty()) << "the package goes silently";
+  TRegistry reg;
+  reg.SetRootKey(HKEY_LOCAL_MACHINE);
+  EXPECT_FALSE(reg.KeyExists(std::string(regnames::SRegKey_Zentyp60) +
+                             "\\Installed Packages\\tools"));
+  EXPECT_EQ(f->lbKeyboards->Count(), 0);
 }
 
 }  // namespace
