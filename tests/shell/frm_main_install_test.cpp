@@ -273,15 +273,15 @@ TEST_F(PageInstalls, AnAddinOfAPackageIsUninstalledWithItsPackage) {
   EXPECT_EQ(f->editAddinPackage->Text(), "tools");
   prompter_.Answer(mrOk);
   f->cmdUninstallAddinClick();
-  EXPECT_EQ(prompter_.Texts(), std::vector<std::string>{
-                                   "The add-in '" + name +
-                                   "' is part of the package 'tools'.  Do you wish to uninstall "
-                                   "the entire package?"});
+  EXPECT_EQ(prompter_.Texts(),
+            std::vector<std::string>{"The add-in '" + name +
+                                     "' is part of the package 'tools'.  Do you wish to uninstall "
+                                     "the entire package?"});
   EXPECT_TRUE(forms_.Calls().empty()) << "the package goes silently";
   TRegistry reg;
   reg.SetRootKey(HKEY_LOCAL_MACHINE);
-  EXPECT_FALSE(reg.KeyExists(std::string(regnames::SRegKey_Zentyp60) +
-                             "\\Installed Packages\\tools"));
+  EXPECT_FALSE(
+      reg.KeyExists(std::string(regnames::SRegKey_Zentyp60) + "\\Installed Packages\\tools"));
   EXPECT_EQ(f->lbKeyboards->Count(), 0);
 }
 
