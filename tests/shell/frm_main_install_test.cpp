@@ -68,6 +68,22 @@ TEST_F(PageInstalls, AnInstallAfterAnUntickKeepsIt) {
   EXPECT_TRUE(UserValue("zentyp id", "Active Keyboards\\c"));
 }
 
+// A user without rights installs for himself from the window: the command line's
+// administrator check does not apply here.
+TEST_F(PageInstalls, AUserInstallsForHimself) {
+  BecomeUser();
+  auto f = Open();
+  EXPECT_TRUE(f->cmdInstallKeyboard->isEnabled());
+  Pick({Keyboard("mine")});
+  forms_.Answer(mrOk);
+  f->cmdInstallKeyboardClick();
+  ASSERT_EQ(f->lbKeyboards->Count(), 1);
+  TRegistry reg;
+  EXPECT_TRUE(
+      reg.KeyExists(std::string(regnames::SRegKey_Zentyp60) + "\\Installed Keyboards\\mine"));
+  EXPECT_TRUE(f->cmdUninstallKeyboard->isEnabled());
+}
+
 // The list is reloaded also after an install that failed or was cancelled, and a cancelled
 // file dialog installs nothing.
 TEST_F(PageInstalls, EveryInstallStartedReloadsTheList) {
