@@ -108,6 +108,8 @@ void TfrmMain::RefreshKeyboards(bool initial) {
   fresh->RemoveStaleAndSave();
   if (!initial) fresh->CopyActiveState(*FKeyboards);
   FKeyboards = std::move(fresh);
+  // From here the list is what is installed: OK may save it, also after a first load failed.
+  FKeyboardsLoaded = true;
   if (!initial) {
     FillKeyboardList();
     RefreshLanguages();
