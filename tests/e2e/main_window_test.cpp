@@ -53,6 +53,9 @@ class MainWindowEndToEnd : public testing::Test {
   // Runs a shell script under a fresh X server; $ZTSHELL and $ZTREG name the programs.
   test::ProgramResult UnderXvfb(const std::string& script) {
     auto env = Env(true);
+    // The tests run with Qt's offscreen platform; the window here must reach the X server, so
+    // each program picks its platform itself.
+    env["QT_QPA_PLATFORM"] = "";
     env["ZTSHELL"] = test::ProductBinary("ztshell");
     env["ZTREG"] = test::ProductBinary("ztreg");
     env["TITLE"] = kTitle;
