@@ -5,6 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
   qt6-base-dev libsqlite3-dev libzip-dev libpng-dev libicu-dev libxkbcommon-dev
   libx11-dev libxtst-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool
+  zlib1g-dev zip
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -11,8 +11,8 @@
 #include "forms/page_control.h"
 #include "forms/standard_controls.h"
 #include "install/install_file.h"
-#include "install/status_codes.h"
 #include "install/install_visual_keyboard.h"
+#include "install/status_codes.h"
 #include "install/uninstall.h"
 #include "install/uninstall_items.h"
 #include "platform/files.h"
@@ -108,6 +108,8 @@ void TfrmMain::RefreshKeyboards(bool initial) {
   fresh->RemoveStaleAndSave();
   if (!initial) fresh->CopyActiveState(*FKeyboards);
   FKeyboards = std::move(fresh);
+  // From here the list is what is installed: OK may save it, also after a first load failed.
+  FKeyboardsLoaded = true;
   if (!initial) {
     FillKeyboardList();
     RefreshLanguages();

@@ -14,6 +14,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "core/reg_keyboards.h"
 #include "core/registry_layout.h"
 #include "core/system_services.h"
 #include "platform/paths.h"
@@ -75,10 +76,11 @@ struct Prefix {
   }
 };
 
-// One machine at a time: each replaces the platform.
+// One machine at a time: each replaces the platform. Released before the application object
+// goes.
+std::unique_ptr<Prefix> prefix;
+int made = -1;
 Prefix& PrefixOf(int count) {
-  static std::unique_ptr<Prefix> prefix;
-  static int made = -1;
   if (made != count) {
     prefix.reset();
     prefix = std::make_unique<Prefix>(count);
@@ -140,6 +142,18 @@ void BM_Baseline(benchmark::State& state) {
   }
 }
 
+// The keyboard model alone (what the window's first step does), for the share of the window
+// that is the model's.
+void BM_Model(benchmark::State& state) {
+  PrefixOf(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    TRegKeyboardList list;
+    list.Load();
+    list.RemoveStaleAndSave();
+    benchmark::DoNotOptimize(list.Count());
+  }
+}
+
 void BM_DirectModelFloor(benchmark::State& state) {
   Prefix& prefix = PrefixOf(static_cast<int>(state.range(0)));
   bench::DirectRegistry direct(prefix.file);
@@ -158,10 +172,11 @@ void BM_BareWindow(benchmark::State& state) {
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   zt::TApplication app(argc, argv);
-  // By size, the four measures together, so that each prefix is made once.
+  // By size, the measures together, so that each prefix is made once.
   for (int n : {10, 200, 1000}) {
     for (auto [name, fn] :
          {std::pair{"MainWindow", &zt::BM_MainWindow}, std::pair{"Baseline", &zt::BM_Baseline},
+          std::pair{"Model", &zt::BM_Model},
           std::pair{"DirectModelFloor", &zt::BM_DirectModelFloor},
           std::pair{"BareWindow", &zt::BM_BareWindow}})
       benchmark::RegisterBenchmark(name, fn)->Arg(n)->Unit(benchmark::kMillisecond);
@@ -170,5 +185,6 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  zt::prefix.reset();
   return 0;
 }

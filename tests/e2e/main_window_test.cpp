@@ -33,7 +33,10 @@ class MainWindowEndToEnd : public testing::Test {
         {"ZENTYP_RIGHTS", ""},
         {"LSAN_OPTIONS", "suppressions=" ZT_SOURCE_DIR "/tests/lsan.supp:print_suppressions=0"},
         {"ZT_BIN", ZT_PRODUCT_DIR}};
-    if (!display) {
+    if (display) {
+      // The tests run on Qt's offscreen platform; these programs go to the X server.
+      env["QT_QPA_PLATFORM"] = "xcb";
+    } else {
       env["DISPLAY"] = "";
       env["WAYLAND_DISPLAY"] = "";
     }
@@ -112,7 +115,7 @@ TEST_F(MainWindowEndToEnd, AKeyboardUntickedInTheWindowIsSavedByOkOnly) {
   ASSERT_EQ(Run("ztshell", {"-i", Keyboard("second", 0x60042), "-s"}).exitCode, 0);
   auto result = UnderXvfb(R"(
     "$ZTSHELL" & pid=$!
-    wid=$(xdotool search --sync --name "^$TITLE\$" | head -1)
+    wid=$(timeout 30 xdotool search --sync --name "^$TITLE\$" | head -1)
     sleep 0.5
     xdotool key --delay 100 alt+n End space Return
     wait $pid
@@ -128,9 +131,9 @@ TEST_F(MainWindowEndToEnd, AKeyboardUntickedInTheWindowIsSavedByOkOnly) {
 
   result = UnderXvfb(R"(
     "$ZTSHELL" & pid=$!
-    wid=$(xdotool search --sync --name "^$TITLE\$" | head -1)
+    wid=$(timeout 30 xdotool search --sync --name "^$TITLE\$" | head -1)
     sleep 0.5
-    DISPLAY= "$ZTSHELL" 2>&1 | grep -q "already running"
+    DISPLAY= QT_QPA_PLATFORM=offscreen "$ZTSHELL" 2>&1 | grep -q "already running"
     xdotool key --delay 100 alt+n Home space Escape
     wait $pid
   )");
@@ -145,7 +148,7 @@ TEST_F(MainWindowEndToEnd, RunScriptInstallsTheSampleOnAFreshPrefixOnly) {
   SkipWithoutX();
   const std::string script = R"(
     ")" ZT_SOURCE_DIR R"(/scripts/run.sh" & pid=$!
-    wid=$(xdotool search --sync --name "^$TITLE\$" | head -1)
+    wid=$(timeout 30 xdotool search --sync --name "^$TITLE\$" | head -1)
     sleep 0.5
     xdotool key Escape
     wait $pid

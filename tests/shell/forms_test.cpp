@@ -32,6 +32,7 @@
 #include "tests/support/recording_launcher.h"
 #include "tests/support/scoped_platform.h"
 #include "tests/support/scripted_prompter.h"
+#include "tests/support_qt/when_shown.h"
 
 namespace zt {
 namespace {
@@ -42,20 +43,7 @@ PlatformConfig WithDisplay() {
   return config;
 }
 
-// Runs `act` on the modal window as soon as it is up (the entry under test is blocked in
-// its exec until then).
-void WhenShown(std::function<void(TForm&)> act, int tries = 200) {
-  QTimer::singleShot(5, [act = std::move(act), tries]() mutable {
-    auto* form = qobject_cast<TForm*>(QApplication::activeModalWidget());
-    if (form && form->isVisible()) {
-      act(*form);
-    } else if (tries > 0) {
-      WhenShown(std::move(act), tries - 1);
-    } else {
-      ADD_FAILURE() << "no window came up";
-    }
-  });
-}
+using test::WhenShown;
 
 template <class T>
 T& As(TForm& form) {

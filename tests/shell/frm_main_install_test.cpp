@@ -13,7 +13,9 @@
 #include "platform/paths.h"
 #include "platform/reboot.h"
 #include "tests/shell/main_window_fixture.h"
+#include "tests/support/package_archive_writer.h"
 #include "tests/support/ztx_writer.h"
+#include "tests/support/zvk_writer.h"
 
 namespace zt {
 namespace {
@@ -64,6 +66,22 @@ TEST_F(PageInstalls, AnInstallAfterAnUntickKeepsIt) {
   f->cmdOKClick();
   EXPECT_FALSE(UserValue("zentyp id", "Active Keyboards\\b"));
   EXPECT_TRUE(UserValue("zentyp id", "Active Keyboards\\c"));
+}
+
+// A user without rights installs for himself from the window: the command line's
+// administrator check does not apply here.
+TEST_F(PageInstalls, AUserInstallsForHimself) {
+  BecomeUser();
+  auto f = Open();
+  EXPECT_TRUE(f->cmdInstallKeyboard->isEnabled());
+  Pick({Keyboard("mine")});
+  forms_.Answer(mrOk);
+  f->cmdInstallKeyboardClick();
+  ASSERT_EQ(f->lbKeyboards->Count(), 1);
+  TRegistry reg;
+  EXPECT_TRUE(
+      reg.KeyExists(std::string(regnames::SRegKey_Zentyp60) + "\\Installed Keyboards\\mine"));
+  EXPECT_TRUE(f->cmdUninstallKeyboard->isEnabled());
 }
 
 // The list is reloaded also after an install that failed or was cancelled, and a cancelled
@@ -183,6 +201,104 @@ TEST_F(PageInstalls, UninstallingAnAddinAsksFirst) {
   ASSERT_TRUE(reg.OpenKeyReadOnly(kAddins));
   EXPECT_TRUE(reg.ValueExists("stray"));
   EXPECT_FALSE(f->Changed());
+}
+
+TEST_F(PageInstalls, AnAddinThatAnswersNoIsRefusedBeforeAnythingRuns) {
+  Pick({WindowsPath(std::string(ZT_TEST_ADDIN_DIR) + "/addin_zero.zta")});
+  auto f = Open();
+  f->cmdInstallAddinClick();
+  EXPECT_EQ(prompter_.Texts(),
+            std::vector<std::string>{"This addin cannot be installed on this system.  It may not "
+                                     "be required."});
+  EXPECT_TRUE(forms_.Calls().empty());
+  EXPECT_EQ(f->lbAddin->Count(), 0);
+}
+
+// The visual keyboard button: a file made for the selected keyboard (its name compared without
+// regard to case) is taken at once, another asks "Use it anyway?", a missing one is passed
+// over; removing asks first, and a file in use asks for a restart.
+TEST_F(PageInstalls, TheVisualKeyboardButtonAddsAndRemoves) {
+  InstallSilently("Greek");
+  auto zvk = [](const std::string& file, const std::string& keyboard) {
+    test::WriteHostFile(HostPath(file), test::ZvkWriter().AssociatedKeyboard(keyboard).Build());
+    return file;
+  };
+  auto f = Open();
+  f->Show();
+  ASSERT_EQ(f->editVisualKeyboard->Text(), "not installed");
+  // Another keyboard's: Cancel keeps the dialog open; the next pick does not exist; then one
+  // made for "GREEK" is taken without a question.
+  prompter_.Answer(mrCancel);
+  Pick({zvk("C:\\in\\other.zvk", "latin"), "C:\\in\\missing.zvk",
+        zvk("C:\\in\\greek.zvk", "GREEK")});
+  f->cmdAddRemoveVisualKeyboardClick();
+  EXPECT_EQ(prompter_.Texts(),
+            std::vector<std::string>{"This visual keyboard is not designed for the keyboard you "
+                                     "have selected.  Use it anyway?"});
+  EXPECT_EQ(f->editVisualKeyboard->Text(), "installed");
+  EXPECT_EQ(f->cmdAddRemoveVisualKeyboard->text(), "R&emove...");
+  EXPECT_FALSE(f->Changed());
+
+  prompter_.Clear();
+  prompter_.Answer(mrCancel);
+  f->cmdAddRemoveVisualKeyboardClick();
+  EXPECT_EQ(prompter_.Texts(),
+            std::vector<std::string>{
+                "Are you sure you want to remove the visual keyboard installed for 'Greek "
+                "keyboard'?"});
+  EXPECT_EQ(f->editVisualKeyboard->Text(), "installed");
+
+  // In use: the restart is declined, and the keyboard still shows none.
+  TRegistry reg;
+  reg.SetRootKey(HKEY_LOCAL_MACHINE);
+  ASSERT_TRUE(reg.OpenKeyReadOnly(std::string(regnames::SRegKey_Zentyp60) +
+                                  "\\Installed Keyboards\\Greek"));
+  InjectFaults().Fail(FileOperation::Delete, reg.ReadString("visual keyboard"),
+                      ERROR_SHARING_VIOLATION);
+  prompter_.Clear();
+  prompter_.Answer(mrOk).Answer(mrCancel);
+  f->cmdAddRemoveVisualKeyboardClick();
+  EXPECT_EQ(prompter_.Texts().back(), "You must reboot to complete the uninstall.  Reboot now?");
+  EXPECT_EQ(f->editVisualKeyboard->Text(), "not installed");
+  EXPECT_TRUE(f->isVisible());
+  EXPECT_FALSE(RestartRequested());
+}
+
+// An add-in that came with a package goes with its whole package after the page's one
+// question, and the package's keyboards leave the Keyboards page with it.
+TEST_F(PageInstalls, AnAddinOfAPackageIsUninstalledWithItsPackage) {
+  test::PackageArchiveWriter package;
+  package.inf.Info("Name", "Tools & Keys", "");
+  package.Add("tool.zta", test::ReadHostFile(std::string(ZT_TEST_ADDIN_DIR) + "/addin_one.zta"));
+  package.Add("tk.ztx", test::ZtxWriter().Texts("Tool keyboard", "(c)", "").Build());
+  package.WriteTo(HostPath("C:\\in\\tools.ztp"));
+  {
+    // What the add-in's own registration writes (the fixture add-in cannot reach this
+    // machine's registry); the package installer adds its package.
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(reg.OpenKey(kAddins + "tool", true));
+    reg.WriteString("addin name", "Tool");
+  }
+  ASSERT_TRUE(InstallFile("C:\\in\\tools.ztp", true)) << testing::PrintToString(prompter_.Texts());
+  auto f = Open();
+  f->Show();
+  ASSERT_EQ(f->lbKeyboards->Count(), 1);
+  ASSERT_EQ(f->lbAddin->Count(), 1) << "the package's add-in is listed";
+  const std::string name = "Tool";
+  EXPECT_EQ(f->editAddinPackage->Text(), "tools");
+  prompter_.Answer(mrOk);
+  f->cmdUninstallAddinClick();
+  EXPECT_EQ(prompter_.Texts(),
+            std::vector<std::string>{"The add-in '" + name +
+                                     "' is part of the package 'tools'.  Do you wish to uninstall "
+                                     "the entire package?"});
+  EXPECT_TRUE(forms_.Calls().empty()) << "the package goes silently";
+  TRegistry reg;
+  reg.SetRootKey(HKEY_LOCAL_MACHINE);
+  EXPECT_FALSE(
+      reg.KeyExists(std::string(regnames::SRegKey_Zentyp60) + "\\Installed Packages\\tools"));
+  EXPECT_EQ(f->lbKeyboards->Count(), 0);
 }
 
 }  // namespace

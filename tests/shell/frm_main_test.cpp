@@ -6,12 +6,15 @@
 #include <functional>
 
 #include "core/zentyp_options.h"
+#include "forms/help_hook.h"
 #include "forms/list_boxes.h"
 #include "forms/page_control.h"
 #include "forms/standard_controls.h"
 #include "platform/reboot.h"
 #include "shell/forms/heading_check_list_box.h"
 #include "tests/shell/main_window_fixture.h"
+#include "tests/support/recording_launcher.h"
+#include "tests/support_qt/when_shown.h"
 
 namespace zt {
 namespace {
@@ -158,6 +161,31 @@ TEST_F(MainWindow, AFailedLoadingStepIsShownAndItsPageSavesNothing) {
   EXPECT_EQ(UserValue(regnames::SRegValue_Debug), "not a number");
   EXPECT_FALSE(UserValue(regnames::SRegValue_ZentypHotkey));
   EXPECT_EQ(Refreshes(), 2);  // opening and the keyboards of OK
+}
+
+// F1 opens the page of the form's context, which follows the page; the about box of the
+// window offers the licence.
+TEST_F(MainWindow, F1OpensThePagesHelpAndTheAboutBoxOffersTheLicence) {
+  test::RecordingLauncher& launcher = test::InstallRecordingLauncher();
+  THookHelpSystem hook("C:\\Zentyp\\zentyp.chm");
+  auto f = Open();
+  f->Show();
+  test::PressKey(f.get(), Qt::Key_F1);
+  f->pages->SetActivePage(f->tabOptions);
+  test::PressKey(f.get(), Qt::Key_F1);
+  ASSERT_EQ(launcher.starts.size(), 2u);
+  EXPECT_EQ(launcher.starts[0].argv.back(),
+            "mk:@MSITStore:C:\\Zentyp\\zentyp.chm::/context/1050.html");
+  EXPECT_EQ(launcher.starts[1].argv.back(),
+            "mk:@MSITStore:C:\\Zentyp\\zentyp.chm::/context/1051.html");
+  bool licence = false;
+  test::WhenShown([&](TForm& about) {
+    licence = about.findChild<QWidget*>("lblLicence")->isVisible();
+    about.SetModalResult(mrOk);
+  });
+  f->cmdAboutClick();
+  EXPECT_TRUE(licence);
+  f->Close();
 }
 
 }  // namespace
