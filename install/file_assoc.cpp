@@ -119,26 +119,15 @@ std::string DeveloperProgramPath() {
   return GetShortPathName(editor);
 }
 
-// The default value of an HKEY_CLASSES_ROOT key as a string; '' when the key does not open
-// or the value is missing or of another type (other programs wrote these).
-std::string ClassDefault(const std::string& key) {
-  TRegistry reg;
-  reg.SetRootKey(HKEY_CLASSES_ROOT);
-  if (!reg.OpenKeyReadOnly(key)) return "";
-  const TRegDataType type = reg.GetDataType("");
-  if (type != TRegDataType::rdString && type != TRegDataType::rdExpandString) return "";
-  return reg.ReadString("");
-}
-
 void InitAssociationPaths() {
   AssociationPaths& paths = Paths();
   if (!paths.programKnown) {
     paths.program = ProgramPath();
     paths.programKnown = true;
   }
-  paths.zipClass = ClassDefault(".zip");
+  paths.zipClass = ReadClassDefault(".zip");
   paths.zipCommand =
-      paths.zipClass.empty() ? "" : ClassDefault(paths.zipClass + "\\shell\\open\\Command");
+      paths.zipClass.empty() ? "" : ReadClassDefault(paths.zipClass + "\\shell\\open\\Command");
 }
 
 const std::string& DeveloperPlaceholder() {

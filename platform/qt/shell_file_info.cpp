@@ -11,17 +11,10 @@
 namespace zt {
 namespace {
 
-// The default value of a key under HKEY_CLASSES_ROOT, when it is a string. Other programs
-// write these keys: anything unexpected counts as no value.
+// The type name is only shown: a registry store that cannot be read gives no name either.
 std::string ClassesDefault(const std::string& key) {
-  if (key.empty()) return "";
   try {
-    TRegistry reg;
-    reg.SetRootKey(HKEY_CLASSES_ROOT);
-    if (!reg.OpenKeyReadOnly(key)) return "";
-    const TRegDataType type = reg.GetDataType("");
-    if (type != TRegDataType::rdString && type != TRegDataType::rdExpandString) return "";
-    return reg.ReadString("");
+    return ReadClassDefault(key);
   } catch (const Exception&) {
     return "";
   }

@@ -350,4 +350,14 @@ void TRegistry::Write(const std::string& name, uint32_t type, const uint8_t* dat
   written_ = true;
 }
 
+std::string ReadClassDefault(const std::string& key) {
+  if (key.empty()) return "";
+  TRegistry reg;
+  reg.SetRootKey(HKEY_CLASSES_ROOT);
+  if (!reg.OpenKeyReadOnly(key)) return "";
+  const TRegDataType type = reg.GetDataType("");
+  if (type != TRegDataType::rdString && type != TRegDataType::rdExpandString) return "";
+  return reg.ReadString("");
+}
+
 }  // namespace zt

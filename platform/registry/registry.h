@@ -119,6 +119,11 @@ class TRegistryGroup {
   RegistryStore::Transaction transaction_;
 };
 
+// The default value of a key under HKEY_CLASSES_ROOT as a string; '' when the key does not
+// open or the value is missing or of another type. Other programs write these keys, so nothing
+// unexpected in them raises.
+std::string ReadClassDefault(const std::string& key);
+
 // "HKEY_LOCAL_MACHINE", "HKEY_CURRENT_USER" or "HKEY_CLASSES_ROOT".
 const char* RegRootName(HKEY root);
 
