@@ -2,6 +2,7 @@
 #include "core/system_services.h"
 #include "core/zentyp_message.h"
 #include "install/install_preferences.h"
+#include "install/migrate50.h"
 #include "shell/form_loader.h"
 #include "shell/run.h"
 
@@ -9,6 +10,7 @@ namespace zt {
 
 TShellActions DefaultShellActions() {
   TShellActions actions;
+  actions.MigrateCurrentUser = [] { MigrateCurrentUser(); };
   actions.ShowZentypMessage = ShowZentypMessage;
   actions.IsAdministrator = IsAdministrator;
   actions.RefreshKeyboards = RefreshKeyboards;
