@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/file_types.h"
 #include "platform/prompter.h"
 
 namespace zt {
@@ -28,6 +29,14 @@ class NoWindowFormLoader : public FormLoader {
     uninstallFonts = false;
     return Cancel("The uninstall confirmation");
   }
+  int ShowInstallForm(const TPackage*, const TKeyboardInfo*, const std::string&,
+                      const std::string&) override {
+    return Cancel("The install confirmation");
+  }
+  int ShowViewPackageForm(const TPackage*, const TKeyboardInfo*, int, const std::string&,
+                          const std::string&) override {
+    return Cancel("The package viewer");
+  }
 
  private:
   static int Cancel(const char* what) {
@@ -38,6 +47,17 @@ class NoWindowFormLoader : public FormLoader {
 };
 
 }  // namespace
+
+int ShowInstallDialog(const TPackage* package, const TKeyboardInfo* keyboardInfo,
+                      const std::string& fileName, const std::string& tempPath) {
+  FormLoader& forms = PlatformService<FormLoader>();
+  constexpr int kInstallMode = 1;
+  if (ReadUserOption("use advanced install") != "1") {
+    const int result = forms.ShowInstallForm(package, keyboardInfo, fileName, tempPath);
+    if (result != mrYes) return result;
+  }
+  return forms.ShowViewPackageForm(package, keyboardInfo, kInstallMode, fileName, tempPath);
+}
 
 std::unique_ptr<FormLoader> FormLoader::CreateHost(Platform&) {
   return std::make_unique<NoWindowFormLoader>();

@@ -7,6 +7,9 @@
 
 namespace zt {
 
+class TPackage;
+struct TKeyboardInfo;
+
 // The windows that install code and start-up open, as plain calls without Qt. The shell
 // puts its windows in place at start-up (RegisterFormLoader in shell/form_loader.h); tests
 // script them. Each entry returns the window's modal result (mrOk, mrCancel, mrYes, mrNo).
@@ -25,10 +28,28 @@ class FormLoader : public Service {
                                        const std::string& keyboardName, bool keyboardInPackage,
                                        bool& uninstallFonts) = 0;
   virtual int ShowUninstallProductForm(int iconResId, bool isProduct, bool& uninstallFonts) = 0;
+  // The install confirmation and the viewer (mode 0 view, 1 install) of a package or a
+  // keyboard file: either may be null. The window copies the keyboard record and keeps only
+  // a reference to the package, which must outlive the call. TempPath is the folder (with
+  // a trailing backslash) of the unpacked package files, empty for a keyboard. The
+  // confirmation answers mrOk (Install), mrCancel or mrYes ("&Advanced..."); the viewer
+  // mrOk (Install, install mode only) or mrCancel.
+  virtual int ShowInstallForm(const TPackage* package, const TKeyboardInfo* keyboardInfo,
+                              const std::string& fileName, const std::string& tempPath) = 0;
+  virtual int ShowViewPackageForm(const TPackage* package, const TKeyboardInfo* keyboardInfo,
+                                  int mode, const std::string& fileName,
+                                  const std::string& tempPath) = 0;
 
   // Until the shell registers its windows there are none: every entry says on standard error
   // that it needs a window and returns mrCancel, leaving the outputs false.
   static std::unique_ptr<FormLoader> CreateHost(Platform&);
 };
+
+// The install confirmation as the installers ask for it: the viewer in install mode when
+// the user's option "use advanced install" is "1", else the simple window, followed by the
+// viewer when the user chose "&Advanced...". The result is the last window's: the callers
+// install on mrOk only.
+int ShowInstallDialog(const TPackage* package, const TKeyboardInfo* keyboardInfo,
+                      const std::string& fileName, const std::string& tempPath);
 
 }  // namespace zt

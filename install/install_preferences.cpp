@@ -3,6 +3,9 @@
 #include "core/keyboard_info.h"
 #include "core/os_version.h"
 #include "core/registry_layout.h"
+#include "install/file_assoc.h"
+#include "install/form_loader.h"
+#include "platform/prompter.h"
 #include "platform/registry/registry.h"
 
 namespace zt {
@@ -79,6 +82,32 @@ std::string GetKeyboardDisplayName(bool InHKLM, const std::string& Name) {
     if (GetKeyboardInfo(reg.ReadString(regnames::SRegValue_ZentypFile), info)) result = info.Name;
   }
   return result;
+}
+
+}  // namespace zt
+
+namespace zt {
+
+bool CheckAndRegisterAssociations(bool isDeveloper) {
+  if (CheckFileAssociations(isDeveloper)) return true;
+  bool dontAskAgain = false;
+  switch (PlatformService<FormLoader>().ShowAssociateForm(dontAskAgain)) {
+    case mrCancel:
+      return false;
+    case mrNo:
+      if (dontAskAgain) SetNoCheckAssociations(isDeveloper);
+      return true;
+    default:
+      RegisterFileAssociations(isDeveloper);
+      return true;
+  }
+}
+
+void SetNoCheckAssociations(bool isDeveloper) {
+  TRegistry reg;
+  reg.SetRootKey(HKEY_CURRENT_USER);
+  reg.OpenKey(isDeveloper ? regnames::SRegKey_ZentypDeveloper60 : regnames::SRegKey_Zentyp60, true);
+  reg.WriteString(regnames::SRegValue_NoCheckAssociations, "1");
 }
 
 }  // namespace zt

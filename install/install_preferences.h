@@ -18,6 +18,13 @@ void UpdateUnknownLanguageLayout();
 bool CreateUninstallEntriesEnabled();
 bool StartMenuAsSubfoldersEnabled();
 
+// Checks the file associations of the product (or the developer product) and, when they
+// are not in place, asks the user: Yes registers them, No with "Don't ask me this anymore"
+// stops the check for this user. False only when the user cancels.
+bool CheckAndRegisterAssociations(bool isDeveloper);
+// Stores "no check associations" = "1" for the current user.
+void SetNoCheckAssociations(bool isDeveloper);
+
 // The keyboard's name from its installed keyboard file, or Name itself when the keyboard's
 // key, its "zentyp file" or the file is missing or unusable. Name is the keyboard's registry
 // name; InHKLM selects the all-users installation.

@@ -194,4 +194,36 @@ std::string WindowsPath(const std::string& hostPath) {
   return result;
 }
 
+std::string CanonicalPath(const std::string& windowsPath) {
+  std::string host = HostPath(windowsPath);
+  if (host.empty()) return "";
+  // The longest part that exists is resolved by the host; the rest is appended as written.
+  std::string tail;
+  std::string head = host;
+  char* real = nullptr;
+  while (!(real = realpath(head.c_str(), nullptr))) {
+    size_t slash = head.find_last_of('/');
+    if (slash == std::string::npos || head == "/") return WindowsPath(host);
+    tail = head.substr(slash) + tail;
+    head = slash == 0 ? "/" : head.substr(0, slash);
+  }
+  std::string resolved = real;
+  free(real);
+  std::string drive = Machine().prefixDir + "/drive_c";
+  if (char* realDrive = realpath(drive.c_str(), nullptr)) {
+    drive = realDrive;
+    free(realDrive);
+  }
+  std::string full = resolved == "/" ? tail : resolved + tail;
+  std::string result;
+  if (full == drive || full.rfind(drive + "/", 0) == 0)
+    result = "C:" + full.substr(drive.size());
+  else
+    result = "Z:" + full;
+  for (char& c : result)
+    if (c == '/') c = '\\';
+  if (result.size() == 2) result += "\\";
+  return result;
+}
+
 }  // namespace zt

@@ -26,6 +26,12 @@ std::string ExcludeTrailingBackslash(const std::string& path);
 std::string HostPath(const std::string& windowsPath);
 // The Windows form of an absolute host path (under drive_c as C:\..., elsewhere Z:\...).
 std::string WindowsPath(const std::string& hostPath);
+// The one form of a Windows path that names each file once: absolute, "." and ".." folded,
+// links followed and given in the drive form of the real host folder (a folder under
+// drive_c is C:\... however it was reached, drive Z: included), existing names in the case
+// the file system has. A tail that does not exist yet is kept as written. No final backslash
+// but on a drive root; '' for a path on a drive that does not exist.
+std::string CanonicalPath(const std::string& windowsPath);
 // The current folder in Windows form.
 std::string GetCurrentDir();
 

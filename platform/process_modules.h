@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/libraries.h"  // HMODULE
 #include "platform/platform.h"
 
 namespace zt {
@@ -28,8 +29,6 @@ class ProcessModules : public Service {
 // The NT family's process walk (PSAPI). Handles of processes are their own kind.
 struct HPROCESS__;
 using HPROCESS = HPROCESS__*;
-struct HINSTANCE__;
-using HMODULE = HINSTANCE__*;
 
 enum : uint32_t { PROCESS_VM_READ = 0x0010, PROCESS_QUERY_INFORMATION = 0x0400 };
 

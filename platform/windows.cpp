@@ -212,27 +212,11 @@ HWND FindWindow(const std::string& className, std::nullptr_t) {
   return FindByPrefix(Hash(className) + "-");
 }
 
-bool PostMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
-  std::string path = PathFor(window);
-  if (path.empty()) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return false;
-  }
-  std::string name;
-  if (msg >= kFirstRegisteredMessage) {
-    name = RegisteredMessageName(msg);
-    if (name.empty()) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return false;
-    }
-  }
-  std::string datagram(kMagic, sizeof kMagic);
-  PutLE(datagram, name.empty() ? msg : 0, 4);
-  PutLE(datagram, wParam, 8);
-  PutLE(datagram, static_cast<uint64_t>(lParam), 8);
-  PutLE(datagram, name.size(), 1);
-  datagram += name;
+namespace {
 
+// Sends one datagram to the window socket at `path`; false (with GetLastError()) when the
+// window is gone or its queue is full.
+bool SendDatagram(const std::string& path, const std::string& datagram) {
   sockaddr_un addr;
   if (!IsOwnSocket(path) || !MakeAddress(path, addr)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -258,6 +242,48 @@ bool PostMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
   else
     SetLastError(ErrorFromErrno(err));
   return false;
+}
+
+// Every live window of this user on the machine gets the message; one that has gone or
+// whose queue is full is skipped, as Windows skips a hung window.
+bool Broadcast(const std::string& datagram) {
+  const std::string& dir = Machine().runtimeDir;
+  try {
+    EnsurePrivateDir(dir);
+  } catch (const Exception&) {
+    return true;
+  }
+  for (const std::string& name : WindowFiles(dir, ""))
+    SendDatagram(dir + "/" + name, datagram);
+  return true;
+}
+
+}  // namespace
+
+bool PostMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  std::string path;
+  if (window != HWND_BROADCAST) {
+    path = PathFor(window);
+    if (path.empty()) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return false;
+    }
+  }
+  std::string name;
+  if (msg >= kFirstRegisteredMessage) {
+    name = RegisteredMessageName(msg);
+    if (name.empty()) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return false;
+    }
+  }
+  std::string datagram(kMagic, sizeof kMagic);
+  PutLE(datagram, name.empty() ? msg : 0, 4);
+  PutLE(datagram, wParam, 8);
+  PutLE(datagram, static_cast<uint64_t>(lParam), 8);
+  PutLE(datagram, name.size(), 1);
+  datagram += name;
+  return window == HWND_BROADCAST ? Broadcast(datagram) : SendDatagram(path, datagram);
 }
 
 MessageWindow::MessageWindow(std::string className, std::string title, Handler handler)

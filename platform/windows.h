@@ -17,6 +17,11 @@ using LPARAM = int64_t;
 
 // Registered messages take ids from here up; lower ids are the system's fixed messages.
 inline constexpr UINT kFirstRegisteredMessage = 0xC000;
+// Fixed system messages travel by their number.
+inline constexpr UINT WM_FONTCHANGE = 0x001D;
+
+// PostMessage to every top-level window of the machine.
+inline HWND const HWND_BROADCAST = reinterpret_cast<HWND>(static_cast<uintptr_t>(0xFFFF));
 
 // The process's id for a message name (names compare without regard to letter case); the
 // same name gives the same id for the life of the process. 0 (ERROR_INVALID_PARAMETER) for an
@@ -34,7 +39,9 @@ HWND FindWindow(const std::string& className, std::nullptr_t anyTitle);
 // Queues a message for `window` and returns at once. A registered message goes by its name
 // and reaches the window as the receiver's own id for that name. False (with GetLastError())
 // when the window is gone, `msg` is a registered id this process does not know, or the
-// window's queue is full.
+// window's queue is full. To HWND_BROADCAST the message goes to every live window of this
+// user on the machine, skipping any whose queue is full, and the result is true (false only
+// for an unknown registered id).
 bool PostMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // A window that takes messages from other programs (and from this one). It lives in the

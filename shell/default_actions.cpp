@@ -1,8 +1,11 @@
 #include "core/refresh_keyboards.h"
 #include "core/system_services.h"
 #include "core/zentyp_message.h"
+#include "install/file_assoc.h"
+#include "install/install_file.h"
 #include "install/install_preferences.h"
 #include "install/migrate50.h"
+#include "install/uninstall.h"
 #include "shell/form_loader.h"
 #include "shell/run.h"
 
@@ -17,6 +20,19 @@ TShellActions DefaultShellActions() {
   actions.RestartWindows = RestartWindows;
   actions.UpdateUnknownLanguageLayout = UpdateUnknownLanguageLayout;
   actions.ShowAboutFromCommandLine = ShowAboutFromCommandLine;
+  actions.RegisterFileAssociations = RegisterFileAssociations;
+  actions.UnregisterFileAssociations = UnregisterFileAssociations;
+  actions.CheckAndRegisterAssociations = CheckAndRegisterAssociations;
+  // "-psi" stays unavailable until the product setup is built: Run asks for both.
+  actions.FixDeveloperUninstallEntry = FixDeveloperUninstallEntry;
+  actions.InstallFile = InstallFile;
+  actions.UninstallKeyboard = [](const std::string& name, unsigned flags) {
+    return static_cast<int>(UninstallKeyboard(name, flags));
+  };
+  actions.UninstallPackage = [](const std::string& name, unsigned flags,
+                                const std::string& keyboard) {
+    return static_cast<int>(UninstallPackage(name, flags, keyboard));
+  };
   return actions;
 }
 

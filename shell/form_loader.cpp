@@ -4,6 +4,7 @@
 
 #include "install/form_loader.h"
 #include "platform/platform.h"
+#include "platform/prompter.h"
 #include "shell/forms/icons.h"
 #include "shell/forms/zentyp_forms.h"
 
@@ -30,6 +31,20 @@ class QtFormLoader : public FormLoader {
   }
   int ShowUninstallProductForm(int iconResId, bool isProduct, bool& uninstallFonts) override {
     return zt::ShowUninstallProductForm(nullptr, iconResId, isProduct, uninstallFonts);
+  }
+  int ShowInstallForm(const TPackage*, const TKeyboardInfo*, const std::string&,
+                      const std::string&) override {
+    return NotBuilt("The install confirmation");
+  }
+  int ShowViewPackageForm(const TPackage*, const TKeyboardInfo*, int, const std::string&,
+                          const std::string&) override {
+    return NotBuilt("The package viewer");
+  }
+
+ private:
+  static int NotBuilt(const std::string& what) {
+    ShowMessage(what + " is not available in this build.");
+    return mrCancel;
   }
 };
 

@@ -3,19 +3,10 @@
 #include <functional>
 #include <string>
 
+#include "install/status_codes.h"
 #include "shell/command_line.h"
 
 namespace zt {
-
-// Flags of the uninstallers.
-enum TUninstallFlag : unsigned {
-  ufPackageMember = 1,
-  ufSilent = 2,
-  ufRemoveFonts = 4,
-  ufFromKeyboard = 8,
-};
-// Results of the uninstallers.
-enum TUninstallResult : int { urDone = 0, urFailed = 1, urCancelled = 2, urRebootNeeded = 3 };
 
 // Everything Run calls that lives in other parts of the program. The program fills it with
 // what is built (DefaultShellActions); tests fill it with fakes. A step that is left empty

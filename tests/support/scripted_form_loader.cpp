@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "core/keyboard_info.h"
 #include "platform/prompter.h"
 
 namespace zt::test {
@@ -59,6 +60,31 @@ int ScriptedFormLoader::ShowUninstallProductForm(int iconResId, bool isProduct,
                                                  bool& uninstallFonts) {
   return Take({.entry = "ShowUninstallProductForm", .isProduct = isProduct, .iconResId = iconResId},
               &uninstallFonts);
+}
+
+int ScriptedFormLoader::ShowInstallForm(const TPackage* package, const TKeyboardInfo* keyboardInfo,
+                                        const std::string& fileName, const std::string& tempPath) {
+  return Take({.entry = "ShowInstallForm",
+               .keyboardName = keyboardInfo ? keyboardInfo->Name : "",
+               .package = package,
+               .hasKeyboardInfo = keyboardInfo != nullptr,
+               .fileName = fileName,
+               .tempPath = tempPath},
+              nullptr);
+}
+
+int ScriptedFormLoader::ShowViewPackageForm(const TPackage* package,
+                                            const TKeyboardInfo* keyboardInfo, int mode,
+                                            const std::string& fileName,
+                                            const std::string& tempPath) {
+  return Take({.entry = "ShowViewPackageForm",
+               .keyboardName = keyboardInfo ? keyboardInfo->Name : "",
+               .package = package,
+               .hasKeyboardInfo = keyboardInfo != nullptr,
+               .fileName = fileName,
+               .tempPath = tempPath,
+               .mode = mode},
+              nullptr);
 }
 
 ScriptedFormLoader& InstallScriptedFormLoader() {

@@ -15,8 +15,14 @@ struct FormCall {
   bool isProduct = false;
   bool keyboardInPackage = false;
   std::string packageName;
-  std::string keyboardName;
+  std::string keyboardName;  // for the install windows: the keyboard information's Name
   int iconResId = 0;
+  // The install confirmation and the viewer.
+  const TPackage* package = nullptr;
+  bool hasKeyboardInfo = false;
+  std::string fileName;
+  std::string tempPath;
+  int mode = -1;  // the viewer's
 };
 
 // A form loader for tests: records every call and answers from a script. A call with no
@@ -39,6 +45,10 @@ class ScriptedFormLoader : public FormLoader {
                                const std::string& keyboardName, bool keyboardInPackage,
                                bool& uninstallFonts) override;
   int ShowUninstallProductForm(int iconResId, bool isProduct, bool& uninstallFonts) override;
+  int ShowInstallForm(const TPackage* package, const TKeyboardInfo* keyboardInfo,
+                      const std::string& fileName, const std::string& tempPath) override;
+  int ShowViewPackageForm(const TPackage* package, const TKeyboardInfo* keyboardInfo, int mode,
+                          const std::string& fileName, const std::string& tempPath) override;
 
  private:
   struct Scripted {

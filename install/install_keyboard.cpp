@@ -1,0 +1,125 @@
+#include "install/install_keyboard.h"
+
+#include "core/directories.h"
+#include "core/file_types.h"
+#include "core/install_dirs.h"
+#include "core/keyboard_info.h"
+#include "core/os_version.h"
+#include "core/registry_layout.h"
+#include "core/runtime.h"
+#include "core/system_services.h"
+#include "install/form_loader.h"
+#include "install/install_preferences.h"
+#include "install/uninstall.h"
+#include "install/unusable_names.h"
+#include "platform/exception.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/prompter.h"
+#include "platform/registry/registry.h"
+#include "platform/rtl.h"
+
+namespace zt {
+namespace {
+
+const char* const SRebootBeforeInstall =
+    "You must reboot before installing the new keyboard, as some files are in the way.  Reboot "
+    "now?";
+const char* const SUnableToCopy = "Unable to copy file '%s' to '%s'.";
+
+constexpr uint16_t kZentypLayoutLowWord = 0x05FE;
+
+// The layout files of the operating-system classes.
+const char* LayoutFile() {
+  const TOSVersion os = GetOsVersion();
+  return os >= osWinNT4 ? "kbdus.dll" : "kbdus.kbd";
+}
+
+// Copies the keyboard into its folder. A copy that cannot be made stops the install before
+// anything is recorded, and leaves no empty folder of its own behind.
+void CopyKeyboardFile(const std::string& fileName, const std::string& folder) {
+  const bool existed = DirectoryExists(folder);
+  if (ForceDirectories(folder) &&
+      CopyFile(fileName, IncludeTrailingBackslash(folder) + ExtractFileName(fileName), false))
+    return;
+  if (!existed) RemoveDir(folder);
+  throw Exception(Format(SUnableToCopy, {fileName, folder}));
+}
+
+// The Windows layout entry of the keyboard; returns its id.
+std::string WriteLayoutKey(const TKeyboardInfo& info) {
+  TRegistry reg;
+  reg.SetRootKey(HKEY_LOCAL_MACHINE);
+  reg.OpenKey(regnames::SRegKey_KeyboardLayouts, false);
+  const std::string id = Format(
+      "%8.8x", {static_cast<uint32_t>(MakeLong(kZentypLayoutLowWord, GetFreeLayoutNumber()))});
+  reg.OpenKey(id, true);
+  reg.WriteString(regnames::SRegValue_ZentypInstall, "1");
+  reg.WriteString(regnames::SRegValue_LayoutFile, LayoutFile());
+  reg.WriteString(regnames::SRegValue_LayoutText, info.Name);
+  reg.WriteString(regnames::SRegValue_LayoutID, GetNewLayoutID());
+  reg.CloseKey();
+  return id;
+}
+
+}  // namespace
+
+TInstallStatus InstallKeyboard(const std::string& fileName, const std::string& packageName,
+                               TInstallFlags flags) {
+  const bool inPackage = (flags & ifInPackage) != 0;
+  const std::string name = GetShortKeyboardName(fileName);
+  if (RefuseUnusableName(fileName, name, SKeyboardNameUnusable)) return isFailed;
+
+  TKeyboardInfo info;
+  if (!GetKeyboardInfo(fileName, info)) {
+    ShowMessage("The keyboard file " + fileName + " is corrupt.");
+    return isFailed;
+  }
+
+  // Only Install goes on: Cancel, a closed window or any other answer is a cancellation.
+  if (!(flags & (ifSilent | ifInPackage)) &&
+      ShowInstallDialog(nullptr, &info, fileName, "") != mrOk)
+    return isCancelled;
+
+  const bool admin = IsAdministrator();
+  switch (CheckReplaceExistingKeyboard(name)) {
+    case urDone:
+      break;
+    case urRebootNeeded:
+      RestartWindows(SRebootBeforeInstall);
+      return isFailed;
+    default:
+      return isFailed;
+  }
+
+  const std::string folder = inPackage ? GetPackageInstallDir(admin, packageName)
+                                       : GetKeyboardInstallDir(admin, fileName, false);
+  if (!inPackage) CopyKeyboardFile(fileName, folder);
+
+  std::string id = "00000000";
+  if (admin) {
+    id = WriteLayoutKey(info);
+    if (!inPackage && CreateUninstallEntriesEnabled())
+      CreateUninstallEntry(info.Name, fileName, false);
+  }
+
+  TRegistry reg;
+  reg.SetRootKey(admin ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER);
+  reg.OpenKey("\\" + GetInstalledKeyboardRegKey(name), true);
+  reg.WriteString(
+      regnames::SRegValue_ZentypFile,
+      IncludeTrailingBackslash(ExcludeTrailingBackslash(folder)) + ExtractFileName(fileName));
+  reg.WriteString(regnames::SRegValue_ZentypKeyboardID, id);
+  reg.WriteString(regnames::SRegValue_DefaultLanguageID, IntToHex(info.LanguageID, 8));
+  reg.WriteString(regnames::SRegValue_ZentypDefaultHotkey, IntToStr(info.HotKey));
+  if (inPackage)
+    reg.WriteString(regnames::SRegValue_PackageName, GetShortPackageName(packageName));
+  else if (reg.ValueExists(regnames::SRegValue_PackageName))
+    reg.DeleteValue(regnames::SRegValue_PackageName);
+  reg.CloseKey();
+
+  if (!inPackage) NotifyRuntimeRefresh();
+  return isInstalled;
+}
+
+}  // namespace zt

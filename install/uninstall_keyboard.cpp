@@ -1,0 +1,145 @@
+#include "core/file_types.h"
+#include "core/registry_layout.h"
+#include "core/system_services.h"
+#include "install/form_loader.h"
+#include "install/install_preferences.h"
+#include "install/uninstall.h"
+#include "install/uninstall_steps.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/prompter.h"
+#include "platform/registry/registry.h"
+#include "platform/rtl.h"
+
+namespace zt {
+namespace {
+
+const char* const SInstalledByAdministrator =
+    "A keyboard with the name '%s' has already been installed by Administrator.  You must have "
+    "administrative privileges to install another keyboard in place of it.";
+const char* const SFileMissing = "The file '%0:s' was missing.";
+const char* const SUnableToOpen = "Unable to open registry setting '%1:s' for keyboard '%0:s'.";
+const char* const SUnableToDelete = "Unable to delete registry setting '%1:s' for keyboard '%0:s'";
+const char* const SUnableToRemoveEntry =
+    "Unable to remove the Control Panel uninstall key for keyboard '%0:s'.";
+const char* const SDirectoryInUse =
+    "The directory '%0:s' is in currently use.  It will be removed on the next reboot";
+
+constexpr uint32_t kZentypLayoutLowWord = 0x05FE;
+
+// Only a layout id that this product hands out names a layout key it may delete: another
+// program's layout (00000409) or the shared unknown-language entry (000005FE) stays.
+bool IsProductLayoutId(uint32_t id) {
+  return (id & 0xFFFF) == kZentypLayoutLowWord && (id >> 16) != 0;
+}
+
+}  // namespace
+
+bool DeleteRecordedFile(const std::string& fileName) {
+  if (!FileExists(fileName)) {
+    ShowUninstallMessage(Format(SFileMissing, {fileName}));
+    return false;
+  }
+  if (DeleteFileNowOrOnReboot(fileName)) return false;
+  ShowUninstallMessage(Format(SFileInUse, {fileName}));
+  return true;
+}
+
+bool CheckKeyboardRights(bool inHKLM, const std::string& displayName) {
+  if (!inHKLM || IsAdministrator()) return true;
+  ShowUninstallMessage(Format(SInstalledByAdministrator, {displayName}));
+  return false;
+}
+
+TUninstallResult UninstallKeyboardIn(const std::string& name, bool inHKLM, TUninstallFlags flags) {
+  const std::string displayName = GetKeyboardDisplayName(inHKLM, name);
+  if (!CheckKeyboardRights(inHKLM, displayName)) return urFailed;
+  if (!(flags & (ufSilent | ufPackageMember)) &&
+      PlatformService<FormLoader>().ShowUninstallKeyboardForm(false, displayName) == mrCancel)
+    return urCancelled;
+
+  const HKEY root = inHKLM ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+  const std::string key = GetInstalledKeyboardRegKey(name);
+  std::string keyboardFile, visualKeyboardFile;
+  {
+    TRegistry reg;
+    reg.SetRootKey(root);
+    if (!reg.OpenKey(key, false) || !reg.ValueExists(regnames::SRegValue_ZentypFile)) {
+      ShowUninstallMessage(Format(SKeyboardNotFound, {displayName}));
+      return urFailed;
+    }
+    keyboardFile = reg.ReadString(regnames::SRegValue_ZentypFile);
+    if (reg.ValueExists(regnames::SRegValue_VisualKeyboard))
+      visualKeyboardFile = reg.ReadString(regnames::SRegValue_VisualKeyboard);
+  }
+
+  bool failed = false;
+  bool restart = false;
+  if (DeleteRecordedFile(keyboardFile)) restart = true;
+  if (!visualKeyboardFile.empty() && DeleteRecordedFile(visualKeyboardFile)) restart = true;
+
+  uint32_t keyboardId = 0;
+  {
+    TRegistry reg;
+    reg.SetRootKey(root);
+    if (!reg.OpenKey(key, false)) {
+      ShowUninstallMessage(Format(SUnableToOpen, {name, key}));
+      failed = true;
+    } else if (reg.GetDataType(regnames::SRegValue_ZentypKeyboardID) == TRegDataType::rdString) {
+      keyboardId = RegStrToHexDef(reg.ReadString(regnames::SRegValue_ZentypKeyboardID), 0);
+    }
+    reg.CloseKey();
+    if (!reg.DeleteKey(key)) {
+      ShowUninstallMessage(Format(SUnableToDelete, {displayName, key}));
+      failed = true;
+    }
+  }
+
+  if (inHKLM) {
+    if (IsProductLayoutId(keyboardId)) {
+      const std::string layout =
+          std::string(regnames::SRegKey_KeyboardLayouts) + "\\" + IntToHex(keyboardId, 8);
+      TRegistry reg;
+      reg.SetRootKey(HKEY_LOCAL_MACHINE);
+      if (reg.KeyExists(layout) && !reg.DeleteKey(layout)) {
+        ShowUninstallMessage(
+            Format(SUnableToDelete, {displayName, "HKEY_LOCAL_MACHINE\\" + layout}));
+        failed = true;
+      }
+    }
+    if (!DeleteItemUninstallEntry(name, false))
+      ShowUninstallMessage(Format(SUnableToRemoveEntry, {displayName}));
+  }
+
+  if (!(flags & ufPackageMember)) {
+    const std::string folder = ExtractFileDir(keyboardFile);
+    if (!RemoveDir(folder) && !DeleteFileNowOrOnReboot(folder)) {
+      ShowUninstallMessage(Format(SDirectoryInUse, {folder}));
+      restart = true;
+    }
+  }
+
+  if (failed) return urFailed;
+  return restart ? urRebootNeeded : urDone;
+}
+
+TUninstallResult UninstallKeyboard(const std::string& nameOrFile, TUninstallFlags flags) {
+  const std::string name = GetShortKeyboardName(nameOrFile);
+  bool inHKLM = false;
+  if (!IsKeyboardInstalled(name, inHKLM)) {
+    ShowUninstallMessage(Format(SKeyboardNotFound, {name}));
+    return urFailed;
+  }
+  if (!(flags & ufPackageMember)) {
+    // A keyboard of a package that is still installed goes with its package; one whose
+    // package has gone is removed on its own.
+    std::string packageName;
+    bool packageInHKLM = false;
+    if (GetKeyboardPackageName(name, packageName) && IsPackageInstalled(packageName, packageInHKLM))
+      return UninstallPackage(packageName, flags | ufFromKeyboard,
+                              GetKeyboardDisplayName(inHKLM, name));
+  }
+  return UninstallKeyboardIn(name, inHKLM, flags);
+}
+
+}  // namespace zt

@@ -1,0 +1,26 @@
+#include "install/unusable_names.h"
+
+#include <algorithm>
+
+#include "platform/paths.h"
+#include "platform/prompter.h"
+#include "platform/rtl.h"
+
+namespace zt {
+
+bool IsUsableShortName(const std::string& shortName) {
+  if (shortName.empty() || shortName == "." || shortName == "..") return false;
+  return std::none_of(shortName.begin(), shortName.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7F || c == '"';
+  });
+}
+
+bool RefuseUnusableName(const std::string& fileName, const std::string& shortName,
+                        const char* format) {
+  if (IsUsableShortName(shortName)) return false;
+  ShowMessage(Format(format, {ExtractFileName(fileName)}));
+  return true;
+}
+
+}  // namespace zt
