@@ -1,7 +1,9 @@
 #include "shell/form_loader.h"
 
+#include <QApplication>
 #include <QCheckBox>
 
+#include "install/application_icon.h"
 #include "install/form_loader.h"
 #include "platform/platform.h"
 #include "platform/prompter.h"
@@ -17,6 +19,13 @@ auto NoOutputs = [](auto&) {};
 class QtFormLoader : public FormLoader {
  public:
   int ShowAboutForm() override { return zt::ShowAboutForm(nullptr, {}); }
+  // This build has no setup wizard yet.
+  int ShowAppInstallForm(bool, bool) override {
+    ShowMessage(
+        "The setup wizard is not available in this build of Quenderwick Zentyp "
+        "Configuration.");
+    return mrCancel;
+  }
   int ShowAssociateForm(bool& dontAskAgain) override {
     return zt::ShowAssociateForm(nullptr, dontAskAgain);
   }
@@ -45,6 +54,15 @@ class QtFormLoader : public FormLoader {
   static int NotBuilt(const std::string& what) {
     ShowMessage(what + " is not available in this build.");
     return mrCancel;
+  }
+};
+
+// The application's icon drawn from the program's icons.
+class QtApplicationIcon : public ApplicationIcon {
+ public:
+  void Set(int iconResId) override {
+    ApplicationIcon::Set(iconResId);
+    QApplication::setWindowIcon(ProgramIcon(iconResId));
   }
 };
 
@@ -108,6 +126,7 @@ int ShowUninstallProductForm(QWidget* owner, int iconResId, bool isProduct, bool
 
 void RegisterFormLoader() {
   Platform::Current().Replace<FormLoader>(std::make_unique<QtFormLoader>());
+  Platform::Current().Replace<ApplicationIcon>(std::make_unique<QtApplicationIcon>());
 }
 
 void ShowAboutFromCommandLine() {

@@ -5,6 +5,7 @@
 #include "core/product_roots.h"
 #include "core/registry_layout.h"
 #include "core/shell_path.h"
+#include "core/system_services.h"
 #include "core/zentyp_message.h"
 #include "forms/help_hook.h"
 #include "platform/paths.h"
@@ -27,9 +28,6 @@ const char* const SAdminOnly =
     "select languages for use as a normal user.";
 const char* const SNotSupported =
     "This operating system is not supported.  Please contact Quenderwick for more details.";
-const char* const SRebootToRemove =
-    "Some files were in use, and the computer must be rebooted to remove them.  Do you wish "
-    "to do this now?";
 const char* const SOfferRuntime =
     "Do you want to install the Zentyp runtime now?  You need to install the runtime to use "
     "Zentyp keyboards.";
@@ -88,8 +86,7 @@ int RunPlainMode(const TShellActions& a, const TShellCommand& c) {
       return 0;
     case M::smProductUninstall:
       if (!a.ProductUninstall) return NotAvailable("Uninstalling the product");
-      a.ProductUninstall(c.Silent);
-      return 0;
+      return a.ProductUninstall(c.Silent) ? 0 : 1;
     case M::smOfferRuntimeInstall:
       if (!a.ProductInstall || !a.FixDeveloperUninstallEntry)
         return NotAvailable("Installing the runtime");
@@ -170,7 +167,7 @@ int RunFileMode(const TShellActions& a, const TShellCommand& c) {
       return 0;
   }
   if (a.RefreshKeyboards) a.RefreshKeyboards();
-  if (result == urRebootNeeded && a.RestartWindows) a.RestartWindows(SRebootToRemove);
+  if (result == urRebootNeeded && a.RestartWindows) a.RestartWindows(SRestartToRemoveFiles);
   return 0;
 }
 
