@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <regex>
 
 #include "core/version_info.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/temp_files.h"
+#include "tests/support/install_log_reader.h"
 #include "tests/support/pending_operations.h"
 #include "tests/support/scoped_platform.h"
 #include "tests/support/scripted_prompter.h"
@@ -17,37 +17,11 @@
 namespace zt {
 namespace {
 
-std::string ReadLog(const std::string& fileName) {
-  std::string text;
-  EXPECT_TRUE(ReadFileBytes(fileName, 1 << 20, text)) << fileName;
-  return text;
+std::vector<std::string> LogTexts(const std::string& fileName) {
+  return test::InstallLogFileTexts(fileName);
 }
 
-// The lines of a log, each checked for its time stamp and CR LF and given without them.
-std::vector<std::string> LogTexts(const std::string& text) {
-  static const std::regex line(R"((\d\d)-(\d\d)-(\d{4}) (\d\d):(\d\d):(\d\d) ([^\r\n]*)\r\n)");
-  std::vector<std::string> texts;
-  std::smatch m;
-  std::string rest = text;
-  while (!rest.empty()) {
-    if (!std::regex_search(rest, m, line, std::regex_constants::match_continuous)) {
-      ADD_FAILURE() << "not a log line: " << rest;
-      break;
-    }
-    EXPECT_LE(std::stoi(m[1]), 31);
-    EXPECT_LE(std::stoi(m[2]), 12);
-    EXPECT_LE(std::stoi(m[4]), 23);
-    texts.push_back(m[7]);
-    rest = m.suffix();
-  }
-  return texts;
-}
-
-bool ScheduledForDeletion(const std::string& fileName) {
-  for (const PendingFileOperation& op : test::PendingOperations())
-    if (op.source == "\\??\\" + fileName && op.target.empty()) return true;
-  return false;
-}
+using test::ScheduledForDeletion;
 
 class AppInstallLogTest : public ::testing::Test {
  protected:
@@ -64,10 +38,10 @@ TEST_F(AppInstallLogTest, WritesDatedLinesOverALeftoverAndStaysInTheTemporaryFol
     log.Log("Uninstalling from C:\\Program Files\\Quenderwick\\Zentyp\\");
     log.LogFmt("Exception %s occurred: %s", {"Exception", "caf\xC3\xA9"});
     // Each line is in the file as soon as it is logged.
-    EXPECT_EQ(LogTexts(ReadLog(log.TempFileName())).size(), 3u);
+    EXPECT_EQ(LogTexts((log.TempFileName())).size(), 3u);
   }
   const std::string version = GetVersionString();
-  EXPECT_EQ(LogTexts(ReadLog(temp_ + "zt60unin.log")),
+  EXPECT_EQ(LogTexts((temp_ + "zt60unin.log")),
             (std::vector<std::string>{
                 "Zentyp " + version + " uninstall started.",
                 "Uninstalling from C:\\Program Files\\Quenderwick\\Zentyp\\",
@@ -88,7 +62,7 @@ TEST_F(AppInstallLogTest, MovesIntoTheFinalFolderReplacingAnOlderLog) {
       log.FinalFolder = folder;
       log.Log("Installing");
     }
-    std::vector<std::string> texts = LogTexts(ReadLog("C:\\Target\\zt60inst.log"));
+    std::vector<std::string> texts = LogTexts(("C:\\Target\\zt60inst.log"));
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_EQ(texts[0], "Zentyp " + GetVersionString() + " install started.");
     EXPECT_FALSE(FileExists(temp_ + "zt60inst.log"));
@@ -124,7 +98,7 @@ TEST_F(AppInstallLogTest, AFailedMoveIsShownAndTheLogWaitsForTheRestart) {
       log.FinalFolder = "C:\\Target";
     }
     EXPECT_EQ(prompter_.Texts(), std::vector<std::string>{c.message + temp_ + "zt60inst.log"});
-    EXPECT_EQ(LogTexts(ReadLog(temp_ + "zt60inst.log")).size(), 2u);
+    EXPECT_EQ(LogTexts((temp_ + "zt60inst.log")).size(), 2u);
     EXPECT_TRUE(ScheduledForDeletion(temp_ + "zt60inst.log"));
   }
 }
@@ -134,7 +108,7 @@ TEST_F(AppInstallLogTest, AFinalFolderThatIsGoneLeavesTheLogInTheTemporaryFolder
     TAppInstallLog log(true);
     log.FinalFolder = "C:\\Program Files\\Removed by Cancel";
   }
-  EXPECT_EQ(LogTexts(ReadLog(temp_ + "zt60inst.log")).size(), 2u);
+  EXPECT_EQ(LogTexts((temp_ + "zt60inst.log")).size(), 2u);
   EXPECT_TRUE(ScheduledForDeletion(temp_ + "zt60inst.log"));
   EXPECT_TRUE(prompter_.Prompts().empty());
 }
@@ -150,7 +124,7 @@ TEST_F(AppInstallLogTest, ASecondLogOfTheSameKindIsRefusedAndTheFirstKeepsItsLin
               "Unable to create log file: " + SysErrorMessage(ERROR_SHARING_VIOLATION));
   }
   first.Log("two");
-  std::vector<std::string> texts = LogTexts(ReadLog(first.TempFileName()));
+  std::vector<std::string> texts = LogTexts((first.TempFileName()));
   ASSERT_EQ(texts.size(), 3u);
   EXPECT_EQ(texts[1], "one");
   EXPECT_EQ(texts[2], "two");

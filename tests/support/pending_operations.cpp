@@ -18,4 +18,10 @@ std::vector<PendingFileOperation> PendingOperations() {
   return ParsePendingFileRenameOperations(data);
 }
 
+bool ScheduledForDeletion(const std::string& fileName) {
+  for (const PendingFileOperation& op : PendingOperations())
+    if (op.source == "\\??\\" + fileName && op.target.empty()) return true;
+  return false;
+}
+
 }  // namespace zt::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/reboot.h"
@@ -8,5 +9,7 @@ namespace zt::test {
 
 // The NT family's operations for the next start, as the registry holds them now.
 std::vector<PendingFileOperation> PendingOperations();
+// Whether a file is among them, to be deleted.
+bool ScheduledForDeletion(const std::string& fileName);
 
 }  // namespace zt::test
