@@ -31,9 +31,14 @@ class DirectRegistry {
         "INSERT INTO reg_values(key_id, name, fold, type, data) VALUES (?1, ?2, ?3, ?4, ?5) "
         "ON CONFLICT(key_id, fold) DO UPDATE SET type = excluded.type, data = excluded.data");
     delete_ = Prepare("DELETE FROM reg_values WHERE key_id = ?1 AND fold = ?2");
+    createKey_ = Prepare(
+        "INSERT INTO reg_keys(parent, name, fold) VALUES (?1, ?2, ?3) "
+        "ON CONFLICT(parent, fold) DO UPDATE SET name = name RETURNING id");
+    deleteKey_ = Prepare("DELETE FROM reg_keys WHERE id = ?1 AND parent IS NOT NULL");
   }
   ~DirectRegistry() {
-    for (sqlite3_stmt* s : {find_, subkeys_, values_, read_, write_, delete_})
+    for (sqlite3_stmt* s :
+         {find_, subkeys_, values_, read_, write_, delete_, createKey_, deleteKey_})
       sqlite3_finalize(s);
     sqlite3_close(db_);
   }
@@ -97,7 +102,36 @@ class DirectRegistry {
     Done(delete_);
   }
 
+  // The key of that name under Parent, made when missing.
+  int64_t CreateKey(int64_t parent, const std::string& name) {
+    sqlite3_bind_int64(createKey_, 1, parent);
+    Text(createKey_, 2, name);
+    Text(createKey_, 3, RegFoldName(name));
+    if (sqlite3_step(createKey_) != SQLITE_ROW) throw std::runtime_error("create key failed");
+    int64_t key = sqlite3_column_int64(createKey_, 0);
+    Done(createKey_);
+    return key;
+  }
+  int64_t CreatePath(int64_t hive, const std::vector<std::string>& path) {
+    int64_t key = hive;
+    for (const std::string& name : path)
+      key = CreateKey(key, name);
+    return key;
+  }
+  // With its subkeys and values.
+  void DeleteKey(int64_t key) {
+    sqlite3_bind_int64(deleteKey_, 1, key);
+    if (sqlite3_step(deleteKey_) != SQLITE_DONE) throw std::runtime_error("delete key failed");
+    Done(deleteKey_);
+  }
+  void Begin() { Exec("BEGIN IMMEDIATE"); }
+  void Commit() { Exec("COMMIT"); }
+
  private:
+  void Exec(const char* sql) {
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+      throw std::runtime_error(sqlite3_errmsg(db_));
+  }
   static void Text(sqlite3_stmt* stmt, int index, const std::string& text) {
     sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
   }
@@ -118,6 +152,8 @@ class DirectRegistry {
   sqlite3_stmt* read_ = nullptr;
   sqlite3_stmt* write_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;
+  sqlite3_stmt* createKey_ = nullptr;
+  sqlite3_stmt* deleteKey_ = nullptr;
 };
 
 }  // namespace zt::bench
