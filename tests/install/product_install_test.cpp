@@ -21,6 +21,7 @@
 #include "platform/reboot.h"
 #include "platform/temp_files.h"
 #include "tests/install/install_machine.h"
+#include "tests/support/fake_process_modules.h"
 #include "tests/support/install_log_reader.h"
 #include "tests/support/pending_operations.h"
 #include "tests/support/recording_launcher.h"
@@ -315,6 +316,37 @@ TEST_F(ProductTest, TheRuntimeLibraryIsLockedWhenItCannotBeOpenedAlone) {
   EXPECT_FALSE(IsRuntimeDllLocked());  // no value
   ASSERT_TRUE(reg.DeleteKey(SRegKey_Zentyp60));
   EXPECT_FALSE(IsRuntimeDllLocked());  // no key
+}
+
+TEST_F(ProductTest, TheSetupAsksWhenTheRuntimeLibraryIsInUseAndOpensTheWizardOtherwise) {
+  test::InstallFakeProcessModules().processes = {
+      {41, {"C:\\Apps\\editor.exe", kFolder + "zentyp32.dll"}}};
+  const std::string dll = HostPath(kFolder + "zentyp32.dll");
+  int fd = open(dll.c_str(), O_RDONLY | O_CLOEXEC);  // what makes it count as in use
+  ASSERT_GE(fd, 0);
+  for (int answer : {mrNo, mrYes}) {
+    prompts_.Clear();
+    prompts_.Answer(answer);
+    EXPECT_EQ(ProductInstall(false, true), mrCancel);
+    ASSERT_EQ(prompts_.Prompts().size(), 1u);
+    EXPECT_EQ(prompts_.Prompts()[0].text,
+              "Some of the Zentyp files are currently in use by the following applications:\r\n"
+              "   editor.exe\r\n\r\nAll these applications must be closed before you can "
+              "install the new version.  Alternatively, you can restart Windows before "
+              "installing.\r\n\r\nDo you want to restart Windows now?");
+    EXPECT_EQ(Value(HKEY_CURRENT_USER, kRun, SRegValue_WindowsRun_Zentyp),
+              answer == mrYes ? "<none>" : "\"x\"");
+    EXPECT_EQ(RestartRequested(), answer == mrYes);
+  }
+  close(fd);
+  EXPECT_TRUE(forms_.Calls().empty());
+
+  forms_.Answer(mrOk);
+  EXPECT_EQ(ProductInstall(true, false), mrOk);
+  ASSERT_EQ(forms_.Calls().size(), 1u);
+  EXPECT_EQ(forms_.Calls()[0].entry, "ShowAppInstallForm");
+  EXPECT_TRUE(forms_.Calls()[0].silent);
+  EXPECT_FALSE(forms_.Calls()[0].createStartMenu);
 }
 
 }  // namespace
