@@ -50,10 +50,11 @@ void CopyKeyboardFile(const std::string& fileName, const std::string& folder) {
 std::string WriteLayoutKey(const TKeyboardInfo& info) {
   TRegistry reg;
   reg.SetRootKey(HKEY_LOCAL_MACHINE);
-  reg.OpenKey(regnames::SRegKey_KeyboardLayouts, false);
   const std::string id = Format(
       "%8.8x", {static_cast<uint32_t>(MakeLong(kZentypLayoutLowWord, GetFreeLayoutNumber()))});
-  reg.OpenKey(id, true);
+  // Without the layouts key no key is open and the first write raises the registry's error;
+  // the id must never become a key of its own at the root.
+  if (reg.OpenKey(regnames::SRegKey_KeyboardLayouts, false)) reg.OpenKey(id, true);
   reg.WriteString(regnames::SRegValue_ZentypInstall, "1");
   reg.WriteString(regnames::SRegValue_LayoutFile, LayoutFile());
   reg.WriteString(regnames::SRegValue_LayoutText, info.Name);

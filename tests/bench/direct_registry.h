@@ -31,14 +31,12 @@ class DirectRegistry {
         "INSERT INTO reg_values(key_id, name, fold, type, data) VALUES (?1, ?2, ?3, ?4, ?5) "
         "ON CONFLICT(key_id, fold) DO UPDATE SET type = excluded.type, data = excluded.data");
     delete_ = Prepare("DELETE FROM reg_values WHERE key_id = ?1 AND fold = ?2");
-    createKey_ = Prepare(
-        "INSERT INTO reg_keys(parent, name, fold) VALUES (?1, ?2, ?3) "
-        "ON CONFLICT(parent, fold) DO UPDATE SET name = name RETURNING id");
-    deleteKey_ = Prepare("DELETE FROM reg_keys WHERE id = ?1 AND parent IS NOT NULL");
+    insertKey_ = Prepare("INSERT INTO reg_keys(parent, name, fold) VALUES (?1, ?2, ?3)");
+    deleteKey_ = Prepare("DELETE FROM reg_keys WHERE id = ?1");
   }
   ~DirectRegistry() {
     for (sqlite3_stmt* s :
-         {find_, subkeys_, values_, read_, write_, delete_, createKey_, deleteKey_})
+         {find_, subkeys_, values_, read_, write_, delete_, insertKey_, deleteKey_})
       sqlite3_finalize(s);
     sqlite3_close(db_);
   }
@@ -54,6 +52,37 @@ class DirectRegistry {
       Done(find_);
     }
     return key;
+  }
+  // The subkey's id, or 0 when there is none.
+  int64_t Find(int64_t parent, const std::string& name) {
+    Text(find_, 2, RegFoldName(name));
+    sqlite3_bind_int64(find_, 1, parent);
+    int64_t key = sqlite3_step(find_) == SQLITE_ROW ? sqlite3_column_int64(find_, 0) : 0;
+    Done(find_);
+    return key;
+  }
+  // Finds or creates each key of the path.
+  int64_t CreatePath(int64_t hive, const std::vector<std::string>& path) {
+    int64_t key = hive;
+    for (const std::string& name : path) {
+      int64_t found = Find(key, name);
+      if (!found) {
+        sqlite3_bind_int64(insertKey_, 1, key);
+        Text(insertKey_, 2, name);
+        Text(insertKey_, 3, RegFoldName(name));
+        if (sqlite3_step(insertKey_) != SQLITE_DONE) throw std::runtime_error("create failed");
+        Done(insertKey_);
+        found = sqlite3_last_insert_rowid(db_);
+      }
+      key = found;
+    }
+    return key;
+  }
+  // A key with everything below it (the schema cascades).
+  void DeleteKey(int64_t key) {
+    sqlite3_bind_int64(deleteKey_, 1, key);
+    if (sqlite3_step(deleteKey_) != SQLITE_DONE) throw std::runtime_error("delete failed");
+    Done(deleteKey_);
   }
   std::vector<std::string> Names(sqlite3_stmt* stmt, int64_t key) {
     std::vector<std::string> names;
@@ -102,28 +131,7 @@ class DirectRegistry {
     Done(delete_);
   }
 
-  // The key of that name under Parent, made when missing.
-  int64_t CreateKey(int64_t parent, const std::string& name) {
-    sqlite3_bind_int64(createKey_, 1, parent);
-    Text(createKey_, 2, name);
-    Text(createKey_, 3, RegFoldName(name));
-    if (sqlite3_step(createKey_) != SQLITE_ROW) throw std::runtime_error("create key failed");
-    int64_t key = sqlite3_column_int64(createKey_, 0);
-    Done(createKey_);
-    return key;
-  }
-  int64_t CreatePath(int64_t hive, const std::vector<std::string>& path) {
-    int64_t key = hive;
-    for (const std::string& name : path)
-      key = CreateKey(key, name);
-    return key;
-  }
-  // With its subkeys and values.
-  void DeleteKey(int64_t key) {
-    sqlite3_bind_int64(deleteKey_, 1, key);
-    if (sqlite3_step(deleteKey_) != SQLITE_DONE) throw std::runtime_error("delete key failed");
-    Done(deleteKey_);
-  }
+  // One write transaction around the statements up to Commit.
   void Begin() { Exec("BEGIN IMMEDIATE"); }
   void Commit() { Exec("COMMIT"); }
 
@@ -152,7 +160,7 @@ class DirectRegistry {
   sqlite3_stmt* read_ = nullptr;
   sqlite3_stmt* write_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;
-  sqlite3_stmt* createKey_ = nullptr;
+  sqlite3_stmt* insertKey_ = nullptr;
   sqlite3_stmt* deleteKey_ = nullptr;
 };
 

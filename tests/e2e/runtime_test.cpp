@@ -22,7 +22,10 @@
 #include "platform/mutex.h"
 #include "platform/platform.h"
 #include "platform/windows.h"
+#include "tests/support/package_writer.h"
+#include "tests/support/run_program.h"
 #include "tests/support/scoped_platform.h"
+#include "tests/support/ztx_writer.h"
 
 extern char** environ;
 
@@ -157,6 +160,112 @@ TEST_F(RuntimeTest, PostsTheVisualKeyboardMessagesOnRequest) {
   }));
   EXPECT_EQ(inbox, (std::vector<Received>{Received(SWM_VisualKeyboardUpdate, 3, 0x04090409),
                                           Received(SWM_VisualKeyboardUnicode, 1, 0)}));
+}
+
+// The configuration program on the same machine, read back with ztreg.
+class ShellOnMachineTest : public RuntimeTest {
+ protected:
+  test::ProgramResult Shell(std::vector<std::string> args) {
+    args.insert(args.begin(), test::ProductBinary("ztshell"));
+    return test::RunProgram(
+        args,
+        {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"ZENTYP_WINVER", ""}, {"ZENTYP_RIGHTS", ""}});
+  }
+  std::string Export(const std::string& key) {
+    return test::RunProgram({test::ProductBinary("ztreg"), "export", key}).out;
+  }
+  void Import(const std::string& text) {
+    test::WriteHostFile(root_ + "/import.reg", text);
+    ASSERT_EQ(
+        test::RunProgram({test::ProductBinary("ztreg"), "import", root_ + "/import.reg"}).exitCode,
+        0);
+  }
+  std::string DriveC(const std::string& path) { return root_ + "/prefix/drive_c/" + path; }
+  bool Exists(const std::string& hostPath) {
+    struct stat st;
+    return lstat(hostPath.c_str(), &st) == 0;
+  }
+};
+
+TEST_F(ShellOnMachineTest, RegisteringWritesTheAssociationsAndUnregisteringRemovesThem) {
+  auto registered = Shell({"-ra"});
+  ASSERT_EQ(registered.exitCode, 0) << registered.err;
+  const std::string classes = Export("HKCR");
+  EXPECT_NE(classes.find("[HKEY_CLASSES_ROOT\\.ztx]\n@=\"Zentyp.File.Keyboard\""),
+            std::string::npos)
+      << classes;
+  EXPECT_NE(classes.find("[HKEY_CLASSES_ROOT\\Zentyp.File.Package\\Shell\\open\\Command]"),
+            std::string::npos);
+  auto unregistered = Shell({"-rr"});
+  ASSERT_EQ(unregistered.exitCode, 0) << unregistered.err;
+  const std::string after = Export("HKCR");
+  EXPECT_EQ(after.find(".ztx"), std::string::npos) << after;
+  EXPECT_EQ(after.find("Zentyp.File"), std::string::npos) << after;
+}
+
+TEST_F(ShellOnMachineTest, AKeyboardInstalledAndUninstalledLeavesNothingAndTheRuntimeHears) {
+  const std::string log = root_ + "/runtime.log";
+  Start({"--log", log});
+  ASSERT_TRUE(Eventually([&] { return RuntimeWindow() != nullptr; }));
+  ASSERT_EQ(Shell({"-ra"}).exitCode, 0);
+  const std::string file = root_ + "/in/Test.ztx";
+  test::WriteHostFile(file, test::ZtxWriter().Texts("Test keyboard", "", "").Build());
+
+  auto installed = Shell({"-i", file, "-s"});
+  EXPECT_EQ(installed.exitCode, 0) << installed.err;
+  const std::string machine = Export("HKLM");
+  EXPECT_NE(machine.find("Installed Keyboards\\Test]"), std::string::npos) << machine;
+  EXPECT_NE(machine.find("keyboard layouts\\000105FE]"), std::string::npos);
+  EXPECT_NE(machine.find("Uninstall\\Zentyp Keyboard Test]"), std::string::npos);
+  EXPECT_NE(Export("HKCU").find("Active Keyboards\\Test]"), std::string::npos);
+  const std::string copy =
+      "Documents and Settings/All Users/Application Data/Quenderwick/Zentyp/Keyboard/Test";
+  EXPECT_TRUE(Exists(DriveC(copy + "/Test.ztx")));
+  EXPECT_TRUE(Eventually([&] {
+    return test::ReadHostFile(log).find("WM_ZENTYPREFRESH 0 0") != std::string::npos;
+  })) << test::ReadHostFile(log);
+
+  auto uninstalled = Shell({"-u", file, "-s"});
+  EXPECT_EQ(uninstalled.exitCode, 0) << uninstalled.err;
+  const std::string after = Export("HKLM") + Export("HKCU");
+  EXPECT_EQ(after.find("Keyboards\\Test]"), std::string::npos) << after;
+  EXPECT_EQ(after.find("000105FE"), std::string::npos);
+  EXPECT_EQ(after.find("Zentyp Keyboard Test"), std::string::npos);
+  EXPECT_FALSE(Exists(DriveC(copy)));
+  EXPECT_TRUE(Exists(file));
+}
+
+TEST_F(ShellOnMachineTest, APackageUninstallTellsTheFontsChangeAndTheRuntime) {
+  const std::string log = root_ + "/runtime.log";
+  Start({"--log", log});
+  ASSERT_TRUE(Eventually([&] { return RuntimeWindow() != nullptr; }));
+  ASSERT_EQ(Shell({"-ra"}).exitCode, 0);
+  test::WriteHostFile(DriveC("Pkg/ztp.inf"), test::PackageInfWriter()
+                                                 .Info("name", "Planted", "")
+                                                 .File("Keyboard", "Test.ztx")
+                                                 .File("Description", "ztp.inf")
+                                                 .Build());
+  test::WriteHostFile(DriveC("Pkg/Test.ztx"), test::ZtxWriter().Texts("Test", "", "").Build());
+  Import(
+      "REGEDIT4\n\n"
+      "[HKEY_LOCAL_MACHINE\\Software\\Quenderwick\\Zentyp\\6.0\\Installed Packages\\Pkg]\n"
+      "\"package inf file\"=\"C:\\\\Pkg\\\\ztp.inf\"\n"
+      "\"package description\"=\"Planted\"\n\n"
+      "[HKEY_LOCAL_MACHINE\\Software\\Quenderwick\\Zentyp\\6.0\\Installed Keyboards\\Test]\n"
+      "\"zentyp file\"=\"C:\\\\Pkg\\\\Test.ztx\"\n"
+      "\"zentyp keyboard id\"=\"00000000\"\n"
+      "\"package name\"=\"Pkg\"\n");
+
+  auto result = Shell({"-up", "Pkg", "-s"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_FALSE(Exists(DriveC("Pkg")));
+  EXPECT_EQ(Export("HKLM").find("Pkg]"), std::string::npos);
+  EXPECT_TRUE(Eventually([&] {
+    const std::string text = test::ReadHostFile(log);
+    const size_t font = text.find("0x001D 0 0");
+    return font != std::string::npos &&
+           text.find("WM_ZENTYPREFRESH 0 0", font) != std::string::npos;
+  })) << test::ReadHostFile(log);
 }
 
 }  // namespace

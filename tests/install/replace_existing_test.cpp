@@ -101,5 +101,22 @@ TEST(CheckReplaceExistingPackage, AnAdministratorsPackageIsNotReplacedByAUser) {
                                      "do not have permission to uninstall it."});
 }
 
+TEST(CheckReplaceExistingPackage, AsksWithThePackagesOwnQuestions) {
+  InstallMachine m;
+  // A record without its description: the uninstall fails.
+  m.SetValue(HKEY_LOCAL_MACHINE,
+             std::string(regnames::SRegKey_Zentyp60) + "\\Installed Packages\\Pkg",
+             "package description", "Broken");
+  m.prompts_.Answer(mrOk).Answer(mrOk);
+  EXPECT_EQ(CheckReplaceExistingPackage("C:\\new\\Pkg.ztp"), urDone);
+  EXPECT_EQ(m.prompts_.Texts(),
+            (std::vector<std::string>{
+                "The package 'Pkg' is already installed.  Do you want to uninstall it before "
+                "installing the new one?",
+                "The package installation could not be found.",
+                "The uninstall of old package 'Pkg' failed.  Install over the existing (possibly "
+                "damaged) package?"}));
+}
+
 }  // namespace
 }  // namespace zt

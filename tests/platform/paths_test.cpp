@@ -1,5 +1,7 @@
 #include "platform/paths.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/scoped_platform.h"
@@ -72,6 +74,27 @@ TEST(HostPaths, ExpandFileNameMakesAbsoluteNames) {
   EXPECT_EQ(ExpandFileName("C:\\a\\"), "C:\\a\\");
   std::string cwd = GetCurrentDir();
   EXPECT_EQ(ExpandFileName("x.ztp"), IncludeTrailingBackslash(cwd) + "x.ztp");
+}
+
+TEST(HostPaths, TheCanonicalFormNamesEachFolderOnce) {
+  test::ScopedPlatform machine;
+  test::WriteHostFile(HostPath("C:\\Real\\Folder\\file.txt"), "x");
+  ASSERT_EQ(symlink(HostPath("C:\\Real").c_str(), HostPath("C:\\Link").c_str()), 0);
+  std::string throughZ = "Z:" + HostPath("C:\\Real\\Folder");
+  for (char& c : throughZ)
+    if (c == '/') c = '\\';
+  const std::pair<std::string, std::string> cases[] = {
+      {"C:\\Real\\Folder", "C:\\Real\\Folder"},
+      {"c:\\REAL\\folder\\", "C:\\Real\\Folder"},
+      {"C:\\Real\\Other\\..\\Folder\\.\\file.txt", "C:\\Real\\Folder\\file.txt"},
+      {"C:\\Link\\Folder", "C:\\Real\\Folder"},
+      {throughZ, "C:\\Real\\Folder"},
+      {"C:\\Link\\Folder\\New\\Tail", "C:\\Real\\Folder\\New\\Tail"},
+      {"C:\\", "C:\\"},
+      {"Q:\\nowhere", ""},
+  };
+  for (const auto& [path, canonical] : cases)
+    EXPECT_EQ(CanonicalPath(path), canonical) << path;
 }
 
 }  // namespace

@@ -253,5 +253,29 @@ TEST(WindowMessageTest, RefusesMessagesFromAnotherUser) {
   EXPECT_EQ(RegisteredMessageName(std::get<0>(inbox.messages[0])), "WM_TEST_OWN");
 }
 
+TEST(WindowMessageTest, ABroadcastReachesEveryLiveWindowAndSkipsAFullOne) {
+  test::ScopedPlatform machine;
+  EXPECT_TRUE(PostMessage(HWND_BROADCAST, WM_FONTCHANGE, 0, 0));  // no window at all
+  Inbox first, full;
+  MessageWindow a("TestA", "A", first.Handler());
+  MessageWindow b("TestB", "B", full.Handler());
+  HWND toB = FindWindow("TestB", "B");
+  ASSERT_NE(toB, nullptr);
+  int queued = 0;
+  while (PostMessage(toB, 0x0400, 0, 0) && queued < 100000)
+    ++queued;
+  ASSERT_EQ(GetLastError(), static_cast<uint32_t>(ERROR_NOT_ENOUGH_MEMORY));
+  EXPECT_TRUE(PostMessage(HWND_BROADCAST, WM_FONTCHANGE, 1, 2));
+  DispatchUntil(a, first, 1);
+  ASSERT_EQ(first.messages.size(), 1u);
+  EXPECT_EQ(first.messages[0], Received(WM_FONTCHANGE, 1, 2));
+  // A registered message goes by its name to everyone too.
+  const UINT refresh = RegisterWindowMessage("WM_TEST_BROADCAST");
+  EXPECT_TRUE(PostMessage(HWND_BROADCAST, refresh, 0, 0));
+  DispatchUntil(a, first, 2);
+  ASSERT_EQ(first.messages.size(), 2u);
+  EXPECT_EQ(std::get<0>(first.messages[1]), refresh);
+}
+
 }  // namespace
 }  // namespace zt
