@@ -7,17 +7,22 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/display.h"
+#include "install/font_registrations.h"
 #include "platform/exception.h"
 #include "platform/machine_start.h"
 #include "platform/platform.h"
 #include "platform/prefix.h"
 #include "platform/prompter.h"
 #include "platform/qt/application.h"
+#include "platform/qt/qt_fonts.h"
 #include "platform/qt/qt_prompter.h"
 #include "platform/reboot.h"
+#include "platform/rtl.h"
 #include "shell/form_loader.h"
 #include "shell/host_boundary.h"
 #include "shell/run.h"
+#include "viskbd/viskbd.h"
 
 int main(int argc, char** argv) {
   using namespace zt;
@@ -35,14 +40,24 @@ int main(int argc, char** argv) {
     EnsurePrefix();
     StartEmulatedMachine();
   } catch (const std::exception& e) {
+    // An environment or prefix the program cannot set itself up on; 2 is for a rejected
+    // command line.
     std::fprintf(stderr, "ztshell: %s\n", e.what());
-    return 2;
+    return rsFailed;
   }
 
   // Without a display the program still runs: Qt draws offscreen, messages go to standard
-  // error and questions take their safe answer.
-  const bool display = zt::Machine().hasDisplay;
-  if (!display) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // error and questions take their safe answer. A display that is named but does not open
+  // counts as none, rather than let Qt abort.
+  std::string noDisplay;
+  const bool display = OpenableDisplay(noDisplay);
+  Platform::Current().MutableConfig().hasDisplay = display;
+  if (!display) {
+    if (!noDisplay.empty()) std::fprintf(stderr, "ztshell: %s\n", noDisplay.c_str());
+    UseNoDisplay();
+  } else if (argc > 1 && LowerCase(argv[1]) == "-zvk") {
+    PrepareVisualKeyboardPlatform();
+  }
   // Qt wants a private runtime folder too; without one of the session's, it gets the one
   // that holds ours (and the programs started from here find the same folder again).
   if (!getenv("XDG_RUNTIME_DIR")) {
@@ -55,14 +70,27 @@ int main(int argc, char** argv) {
       // Qt then picks a folder of its own and says so.
     }
   }
-  TApplication app(argc, argv);
+  // Qt gets the program's name alone: the command line is the program's, and words such as
+  // "-platform" or "-style" in it are not Qt's to act on.
+  int qtArgc = 1;
+  char* qtArgv[] = {argv[0], nullptr};
+  TApplication app(qtArgc, qtArgv);
   if (display) InstallQtPrompter();
+  InstallQtFontResources();
+  // Windows has the installed fonts from its start; here they are added for the windows only.
+  app.SetBeforeFirstWindow([] {
+    try {
+      LoadInstalledFonts();
+    } catch (const Exception&) {
+      // A Fonts key that cannot be read leaves the windows with the fonts they have.
+    }
+  });
   RegisterFormLoader();
 
   try {
     return ProgramExitCode(Run(DefaultShellActions()));
   } catch (const std::exception& e) {
     MessageBox(e.what(), ApplicationTitle(), MB_OK | MB_ICONERROR);
-    return 1;
+    return rsFailed;
   }
 }

@@ -9,8 +9,9 @@ function(zt_layer name dir)
   endforeach()
   if(NOT sources)
     # A layer that holds nothing yet still makes a library, so that its users link alike.
+    # Written only when its text changes, so that a new configure rebuilds nothing.
     set(sources ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
-    file(WRITE ${sources} "// ${name} holds no code yet\n")
+    file(CONFIGURE OUTPUT ${sources} CONTENT "// ${name} holds no code yet\n")
   endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)

@@ -42,7 +42,7 @@ void SetZentypRootPath(const std::string& path) {
   reg.SetRootKey(HKEY_LOCAL_MACHINE);
   reg.SetLazyWrite(false);
   if (!reg.OpenKey(SRegKey_Zentyp60, true))
-    throw ERegistryException(std::string("Failed to create key ") + SRegKey_Zentyp60);
+    throw ERegistryException(reg.CreateKeyFailure(SRegKey_Zentyp60));
   reg.WriteString(SRegValue_RootPath, path);
 }
 

@@ -10,4 +10,10 @@ void NotifyRuntimeRefresh() {
     PostMessage(window, message, 0, 0);
 }
 
+void RefreshVisualKeyboard() {
+  UINT message = RegisterWindowMessage(SWM_ZentypRefresh);
+  if (HWND window = FindWindow(SVisualKeyboardWindowClass, nullptr))
+    PostMessage(window, message, 0, 0);
+}
+
 }  // namespace zt

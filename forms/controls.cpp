@@ -46,6 +46,12 @@ void TLabel::SetLinkStyle() {
   if (autoSize_) adjustSize();
 }
 
+void TLabel::SetFocusControl(QWidget* control) {
+  setBuddy(control);
+  // The accelerator's "&" is not shown, so the label is sized again.
+  if (autoSize_) adjustSize();
+}
+
 void TLabel::mouseReleaseEvent(QMouseEvent* event) {
   QLabel::mouseReleaseEvent(event);
   if (event->button() != Qt::LeftButton) return;

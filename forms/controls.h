@@ -20,6 +20,8 @@ class TLabel : public QLabel {
   void FitHeight(int maxHeight);
   // Blue and underlined with the hand cursor, as the program's links look.
   void SetLinkStyle();
+  // The caption's "&" letter becomes an accelerator that moves the focus to `control`.
+  void SetFocusControl(QWidget* control);
 
   std::function<void()> OnClick;
   std::function<void()> OnDblClick;

@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QPalette>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QShowEvent>
 #include <QVariant>
 #include <algorithm>
@@ -33,6 +32,14 @@ QFont FaceFont(std::initializer_list<const char*> faces, int pixelSize, bool bol
   QStringList families;
   for (const char* face : faces)
     families << QString::fromUtf8(face);
+  return FaceFont(families, pixelSize, bold);
+}
+
+QFont FaceFont(const std::string& face, int pixelSize, bool bold) {
+  return FaceFont(QStringList{QString::fromStdString(face)}, pixelSize, bold);
+}
+
+QFont FaceFont(QStringList families, int pixelSize, bool bold) {
   for (const char* face : kFallbackFaces)
     families << QString::fromUtf8(face);
   QFont font;
@@ -93,20 +100,54 @@ void TForm::SetClientSize(int width, int height) {
     resize(width, height);
   else
     setFixedSize(width, height);
+  // A window not yet shown hears of its new size only when it shows.
+  AlignControls(this);
+}
+
+void TForm::ApplyWindowFlags() {
+  // A dialog is kept with (transient for) the program's windows, which also keeps it off the
+  // task bar; a window of its own is a plain top-level window.
+  // A window with a minimise box in its border icons is one of its own too.
+  const bool ownWindow = ownTaskbarEntry_ || (borderIcons_ & biMinimize);
+  Qt::WindowFlags flags =
+      (ownWindow ? Qt::Window : Qt::Dialog) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (borderIcons_ & biSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if ((borderIcons_ & biMaximize) || maximizeButton_) flags |= Qt::WindowMaximizeButtonHint;
+  if (helpButton_) flags |= Qt::WindowContextHelpButtonHint;
+  if (minimizeButton_ || (borderIcons_ & biMinimize)) flags |= Qt::WindowMinimizeButtonHint;
+  setWindowFlags(flags);
+}
+
+void TForm::SetHelpButton(bool shown) {
+  helpButton_ = shown;
+  ApplyWindowFlags();
+}
+
+void TForm::SetMinimizeButton(bool shown) {
+  minimizeButton_ = shown;
+  ApplyWindowFlags();
+}
+
+void TForm::SetOwnTaskbarEntry() {
+  ownTaskbarEntry_ = true;
+  ApplyWindowFlags();
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle style, bool maximizeButton) {
-  Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-  if (maximizeButton) flags |= Qt::WindowMaximizeButtonHint;
-  setWindowFlags(flags);
+  maximizeButton_ = maximizeButton;
   sizeable_ = style == bsSizeable;
+  ApplyWindowFlags();
   if (sizeable_) {
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   } else {
     setFixedSize(size());
   }
+}
+
+void TForm::SetBorderIcons(unsigned icons) {
+  borderIcons_ = icons;
+  ApplyWindowFlags();
 }
 
 void TForm::SetColor(const QColor& color) {
@@ -116,12 +157,10 @@ void TForm::SetColor(const QColor& color) {
   setAutoFillBackground(true);
 }
 
-void TForm::SetAnchors(QWidget* control, unsigned anchors) {
-  anchored_.push_back({control, anchors, control->geometry(), size()});
-}
-
 int TForm::ShowModal() {
   if (!Machine().hasDisplay) {
+    // Named as it would be shown: some windows set their caption when shown.
+    FormShow();
     std::fprintf(stderr,
                  "ztshell: the window \"%s\" needs a display and was not shown; cancelled.\n",
                  Caption().c_str());
@@ -130,6 +169,31 @@ int TForm::ShowModal() {
   }
   setResult(mrNone);
   return exec();
+}
+
+void TForm::Show() {
+  setModal(false);
+  setResult(mrNone);
+  show();
+}
+
+void TForm::Close() {
+  done(mrCancel);
+}
+
+void TForm::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && OnActivate) OnActivate();
+}
+
+void SetApplicationOnActivate(std::function<void()> handler) {
+  static QMetaObject::Connection connection;
+  QObject::disconnect(connection);
+  if (!handler) return;
+  connection = QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp,
+                                [handler](Qt::ApplicationState state) {
+                                  if (state == Qt::ApplicationActive) handler();
+                                });
 }
 
 void TForm::reject() {
@@ -147,16 +211,17 @@ void TForm::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-TLabel* TForm::NewLabel(const char* name, int left, int top, const std::string& caption) {
-  auto* label = new TLabel(this, name);
+TLabel* TForm::NewLabel(const char* name, int left, int top, const std::string& caption,
+                        QWidget* parent) {
+  auto* label = new TLabel(parent ? parent : this, name);
   label->move(left, top);
   label->SetCaption(caption);
   return label;
 }
 
 QPushButton* TForm::NewButton(const char* name, const std::string& caption, int left, int top,
-                              int width, int height, int modalResult) {
-  auto* button = new QPushButton(QString::fromStdString(caption), this);
+                              int width, int height, int modalResult, QWidget* parent) {
+  auto* button = new QPushButton(QString::fromStdString(caption), parent ? parent : this);
   button->setObjectName(name);
   button->setGeometry(left, top, width, height);
   button->setAutoDefault(false);
@@ -186,31 +251,6 @@ void TForm::showEvent(QShowEvent* event) {
   if (event->spontaneous()) return;
   FormShow();
   if (activeControl_) activeControl_->setFocus(Qt::ActiveWindowFocusReason);
-}
-
-void TForm::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
-  const QSize now = size();
-  for (const Anchored& a : anchored_) {
-    if (!a.control) continue;
-    QRect r = a.original;
-    const int dw = now.width() - a.client.width();
-    const int dh = now.height() - a.client.height();
-    // Neither side anchored: the control keeps its centre in proportion, as in the VCL.
-    if ((a.anchors & akLeft) && (a.anchors & akRight))
-      r.setWidth(r.width() + dw);
-    else if (a.anchors & akRight)
-      r.moveLeft(r.left() + dw);
-    else if (!(a.anchors & akLeft) && a.client.width() > 0)
-      r.moveLeft(r.center().x() * now.width() / a.client.width() - r.width() / 2);
-    if ((a.anchors & akTop) && (a.anchors & akBottom))
-      r.setHeight(r.height() + dh);
-    else if (a.anchors & akBottom)
-      r.moveTop(r.top() + dh);
-    else if (!(a.anchors & akTop) && a.client.height() > 0)
-      r.moveTop(r.center().y() * now.height() / a.client.height() - r.height() / 2);
-    a.control->setGeometry(r);
-  }
 }
 
 }  // namespace zt

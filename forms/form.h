@@ -3,12 +3,12 @@
 #include <QDialog>
 #include <QFont>
 #include <QPointer>
-#include <QRect>
-#include <QSize>
+#include <QStringList>
 #include <functional>
 #include <initializer_list>
 #include <string>
-#include <vector>
+
+#include "forms/align.h"
 
 class QCheckBox;
 class QPushButton;
@@ -27,14 +27,16 @@ enum TFormBorderStyle {
   bsSizeable,  // resizable
 };
 
-// Which sides of its parent a control keeps its distance to when the parent is resized.
-enum TAnchor : unsigned { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
+// The buttons of the title bar besides the close box (which comes with the system menu).
+enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
 
 // The default face of the program's windows (8 point, 11 pixels high), falling back to a
 // face of the same width where the first ones are missing.
 QFont FormFont();
 // A font of the first face of the list that the machine has, then the usual fallbacks.
 QFont FaceFont(std::initializer_list<const char*> faces, int pixelSize, bool bold = false);
+QFont FaceFont(const std::string& face, int pixelSize, bool bold = false);
+QFont FaceFont(QStringList families, int pixelSize, bool bold = false);
 
 // The help context of a control or window (0: none, the parent's applies).
 void SetHelpContext(QWidget* widget, int context);
@@ -46,6 +48,10 @@ std::string HelpContextPage(int context);
 // Opens the page of the context in the help viewer through the help hook in force; nothing
 // without a hook or for context 0.
 void ShowHelpContext(int context);
+
+// Application.OnActivate: runs when the program becomes the active one again after the user
+// worked in another; an empty handler clears it.
+void SetApplicationOnActivate(std::function<void()> handler);
 
 // The base of every window of the program: a modal dialog laid out by hand in pixels, as its
 // description gives it (client size, positions, sizes and anchors), with the modal results
@@ -62,12 +68,21 @@ class TForm : public QDialog {
   std::string Caption() const;
   void SetClientSize(int width, int height);
   void SetBorderStyle(TFormBorderStyle style, bool maximizeButton = false);
+  void SetBorderIcons(unsigned icons);
+  // The title bar's context-help button beside the close button (where the window manager
+  // draws one).
+  void SetHelpButton(bool shown);
+  void SetMinimizeButton(bool shown);
+  // A window of its own on the desktop, with its own task-bar entry, rather than a dialog
+  // that belongs to the program's other windows: what a window made without an owner is
+  // when a command line opens it.
+  void SetOwnTaskbarEntry();
   void SetColor(const QColor& color);
   void SetHelpContext(int context) { zt::SetHelpContext(this, context); }
   int HelpContext() const { return HelpContextOf(this); }
   // The control that has the focus when the window opens.
   void SetActiveControl(QWidget* control) { activeControl_ = control; }
-  void SetAnchors(QWidget* control, unsigned anchors);
+  void SetAnchors(QWidget* control, unsigned anchors) { zt::SetAnchors(control, anchors); }
 
   // Shows the window modally and returns its modal result. Without a display nothing can
   // be asked: the window is not shown, one line on standard error says so, and the result
@@ -77,13 +92,23 @@ class TForm : public QDialog {
   // Closes the window with the result (as setting the VCL's ModalResult does).
   void SetModalResult(int modalResult) { done(modalResult); }
 
+  // Shows the window without waiting for it (a main window): it runs with the event loop.
+  void Show();
+  // Closes the window; a window shown by Show reports it through `finished`.
+  void Close();
+
   void reject() override;
 
+  // Runs when the window becomes the active window of the program.
+  std::function<void()> OnActivate;
+
  protected:
-  // The window's controls, placed at (left, top) in its client area.
-  TLabel* NewLabel(const char* name, int left, int top, const std::string& caption = "");
+  // The window's controls, placed at (left, top) in its client area, or in the parent given
+  // (a panel of the window).
+  TLabel* NewLabel(const char* name, int left, int top, const std::string& caption = "",
+                   QWidget* parent = nullptr);
   QPushButton* NewButton(const char* name, const std::string& caption, int left, int top, int width,
-                         int height, int modalResult = 0);
+                         int height, int modalResult = 0, QWidget* parent = nullptr);
   QCheckBox* NewCheckBox(const char* name, const std::string& caption, int left, int top, int width,
                          int height);
   // The button that Enter presses. (A cancel button is one with mrCancel: Escape gives the
@@ -95,18 +120,18 @@ class TForm : public QDialog {
 
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
-  struct Anchored {
-    QPointer<QWidget> control;
-    unsigned anchors;
-    QRect original;
-    QSize client;
-  };
+  void ApplyWindowFlags();
+
   bool sizeable_ = false;
+  bool maximizeButton_ = false;
+  unsigned borderIcons_ = biSystemMenu;
+  bool helpButton_ = false;
+  bool minimizeButton_ = false;
+  bool ownTaskbarEntry_ = false;
   QPointer<QWidget> activeControl_;
-  std::vector<Anchored> anchored_;
 };
 
 }  // namespace zt

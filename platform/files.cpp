@@ -397,6 +397,7 @@ bool ReadFileBytes(const std::string& fileName, size_t maxSize, std::string& con
 FileHandle::FileHandle(FileHandle&& other) noexcept
     : fd_(other.fd_),
       deletePath_(std::move(other.deletePath_)),
+      faultPath_(std::move(other.faultPath_)),
       dev_(other.dev_),
       ino_(other.ino_) {
   other.fd_ = -1;
@@ -408,6 +409,7 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
     Close();
     fd_ = other.fd_;
     deletePath_ = std::move(other.deletePath_);
+    faultPath_ = std::move(other.faultPath_);
     dev_ = other.dev_;
     ino_ = other.ino_;
     other.fd_ = -1;
@@ -422,6 +424,7 @@ FileHandle::~FileHandle() {
 
 bool FileHandle::Write(std::string_view data) {
   if (fd_ < 0) return Fail(ERROR_INVALID_HANDLE);
+  if (!faultPath_.empty() && Faulted(FileOperation::Write, faultPath_)) return false;
   if (!WriteAll(fd_, data)) return Fail(ErrorFromErrno(errno));
   return true;
 }
@@ -461,11 +464,34 @@ FileHandle CreateNewFile(const std::string& fileName, bool deleteOnClose) {
   return handle;
 }
 
+FileHandle CreateFileForWriting(const std::string& fileName) {
+  FileHandle handle;
+  if (Faulted(FileOperation::Create, fileName)) return handle;
+  std::string host = ToHost(fileName);
+  if (host.empty() || !MayChange(host)) return handle;
+  if (IsHostDir(host)) {
+    Fail(ERROR_ACCESS_DENIED);
+    return handle;
+  }
+  int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    SetLastError(ErrorFor(errno, host));
+    return handle;
+  }
+  handle.fd_ = fd;
+  handle.faultPath_ = fileName;
+  return handle;
+}
+
 FileHandle CreateFileUnshared(const std::string& fileName) {
   FileHandle handle;
   if (Faulted(FileOperation::Create, fileName)) return handle;
   std::string host = ToHost(fileName);
   if (host.empty() || !MayChange(host)) return handle;
+  if (IsHostDir(host)) {
+    Fail(ERROR_ACCESS_DENIED);
+    return handle;
+  }
   int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) {
     SetLastError(ErrorFor(errno, host));
@@ -483,6 +509,7 @@ FileHandle CreateFileUnshared(const std::string& fileName) {
     return handle;
   }
   handle.fd_ = fd;
+  handle.faultPath_ = fileName;
   return handle;
 }
 

@@ -79,10 +79,12 @@ class FileHandle {
 
  private:
   friend FileHandle CreateNewFile(const std::string&, bool);
+  friend FileHandle CreateFileForWriting(const std::string&);
   friend FileHandle CreateFileUnshared(const std::string&);
   friend FileHandle OpenFileExclusive(const std::string&);
   int fd_ = -1;
   std::string deletePath_;  // host path removed on close; '' for a file that stays
+  std::string faultPath_;   // Windows path the fault seam is asked about on every write
   dev_t dev_ = 0;
   ino_t ino_ = 0;
 };
@@ -100,6 +102,12 @@ FileHandle CreateFileUnshared(const std::string& fileName);
 // (the host's permissions, a read-only file system, or the emulated rights), otherwise the
 // code of the failure.
 FileHandle OpenFileExclusive(const std::string& fileName);
+
+// Creates a file for writing, or empties the one of that name, as a create-always open does;
+// a link planted at the name is not followed. The fault seam is asked about the creation
+// (Create) and about every write (Write). For files written piece by piece by a library;
+// whole files the program replaces go through WriteFileAtomic.
+FileHandle CreateFileForWriting(const std::string& fileName);
 
 // The operations the fault seam can make fail.
 enum class FileOperation { Delete, Copy, Move, CreateDir, RemoveDir, Write, Create };

@@ -14,6 +14,7 @@
 
 #include "platform/errors.h"
 #include "platform/paths.h"
+#include "platform/prefix.h"
 #include "platform/rtl.h"
 
 extern char** environ;
@@ -53,15 +54,47 @@ std::string Join(const std::string& dir, const std::string& name) {
   return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
-// The product's Windows program names and the host binaries that play them.
+// The product's Windows program names and the host binaries that play them. The help
+// viewer reads the rest of its command line as one address, unsplit, as "hh.exe" does.
+struct ProductProgram {
+  const char* windowsName;
+  const char* hostName;
+  bool wholeCommandLine;
+};
+const ProductProgram kProductPrograms[] = {
+    {"ztshell.exe", "ztshell", false}, {"zentyp.exe", "zentyp", false}, {"hh.exe", "zthelp", true}};
+
+const ProductProgram* FindProductProgram(const std::string& fileName) {
+  for (const ProductProgram& row : kProductPrograms)
+    if (SameText(fileName, row.windowsName)) return &row;
+  return nullptr;
+}
+
 std::string ProductBinary(const std::string& fileName) {
-  static const struct {
-    const char* windowsName;
-    const char* hostName;
-  } rows[] = {{"ztshell.exe", "ztshell"}, {"zentyp.exe", "zentyp"}, {"hh.exe", "zthelp"}};
-  for (const auto& row : rows)
-    if (SameText(fileName, row.windowsName)) return row.hostName;
-  return "";
+  const ProductProgram* program = FindProductProgram(fileName);
+  return program ? program->hostName : "";
+}
+
+// The first word of a command line, as CommandLineToArgv takes it, and where the rest starts.
+std::string ProgramWord(const std::string& cmdLine, size_t& rest) {
+  size_t i = 0;
+  const size_t n = cmdLine.size();
+  while (i < n && IsBlank(cmdLine[i]))
+    ++i;
+  std::string program;
+  if (i < n && cmdLine[i] == '"') {
+    size_t end = cmdLine.find('"', i + 1);
+    if (end == std::string::npos) end = n;
+    program = cmdLine.substr(i + 1, end - i - 1);
+    rest = end < n ? end + 1 : n;
+  } else {
+    size_t end = i;
+    while (end < n && !IsBlank(cmdLine[end]))
+      ++end;
+    program = cmdLine.substr(i, end - i);
+    rest = end;
+  }
+  return program;
 }
 
 bool IsWindowsRooted(const std::string& name) {
@@ -115,9 +148,33 @@ uint32_t StartFailure(int err) {
   return code <= 31 ? code : 0;
 }
 
+void WaitFor(pid_t pid) {
+  int status;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
 class HostProgramLauncher : public ProgramLauncher {
  public:
   int Start(const std::vector<std::string>& argv, const std::string& hostWorkingDir) override {
+    pid_t pid = 0;
+    int rc = Spawn(argv, hostWorkingDir, pid);
+    if (rc != 0) return rc;
+    // The program runs on its own; this only keeps it from lingering as a zombie.
+    std::thread([pid] { WaitFor(pid); }).detach();
+    return 0;
+  }
+
+  int Run(const std::vector<std::string>& argv, const std::string& hostWorkingDir) override {
+    pid_t pid = 0;
+    int rc = Spawn(argv, hostWorkingDir, pid);
+    if (rc == 0) WaitFor(pid);
+    return rc;
+  }
+
+ private:
+  static int Spawn(const std::vector<std::string>& argv, const std::string& hostWorkingDir,
+                   pid_t& pid) {
     if (argv.empty() || argv[0].empty()) return ENOENT;
     std::vector<char*> args;
     for (const std::string& a : argv)
@@ -144,18 +201,10 @@ class HostProgramLauncher : public ProgramLauncher {
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
-    pid_t pid = 0;
     int rc = posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ);
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return rc;
-    // The program runs on its own; this only keeps it from lingering as a zombie.
-    std::thread([pid] {
-      int status;
-      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-      }
-    }).detach();
-    return 0;
+    return rc;
   }
 };
 
@@ -211,24 +260,9 @@ std::vector<std::string> SplitArguments(const std::string& s) {
 }
 
 std::vector<std::string> CommandLineToArgv(const std::string& cmdLine) {
+  if (cmdLine.find_first_not_of(" \t") == std::string::npos) return {};
   size_t i = 0;
-  const size_t n = cmdLine.size();
-  while (i < n && IsBlank(cmdLine[i]))
-    ++i;
-  if (i == n) return {};
-  std::string program;
-  if (cmdLine[i] == '"') {
-    size_t end = cmdLine.find('"', i + 1);
-    if (end == std::string::npos) end = n;
-    program = cmdLine.substr(i + 1, end - i - 1);
-    i = end < n ? end + 1 : n;
-  } else {
-    size_t end = i;
-    while (end < n && !IsBlank(cmdLine[end]))
-      ++end;
-    program = cmdLine.substr(i, end - i);
-    i = end;
-  }
+  std::string program = ProgramWord(cmdLine, i);
   std::vector<std::string> argv{program};
   for (std::string& a : SplitArguments(cmdLine.substr(i)))
     argv.push_back(std::move(a));
@@ -247,26 +281,26 @@ std::string ResolveProgram(const std::string& program, const std::string& hostWo
   std::string workingDir = hostWorkingDir.empty() ? CurrentHostDir() : hostWorkingDir;
   std::string fileName = ExtractFileName(name);
   std::string folder = ExtractFilePath(name);
-
   std::string hostName = ProductBinary(fileName);
-  if (!hostName.empty()) return ResolveProductProgram(fileName, folder, hostName, workingDir);
 
   if (IsWindowsRooted(name)) {
+    if (!hostName.empty()) return ResolveProductProgram(fileName, folder, hostName, workingDir);
     std::string host = HostPath(name);
     return IsRegularFile(host) ? host : "";
   }
   std::string local = Join(workingDir, ToHostSeparators(name));
+  if (!folder.empty()) {
+    if (!hostName.empty()) return ResolveProductProgram(fileName, folder, hostName, workingDir);
+    return IsRegularFile(local) ? local : "";
+  }
+  // A bare name: the working folder, the product's programs, then the emulated machine's
+  // system folders. The host's PATH is never searched: names in package content belong to
+  // the emulated machine, not to the host's tools.
   if (IsRegularFile(local)) return local;
-  if (!folder.empty()) return "";
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= dirs.size()) {
-    size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    std::string dir = dirs.substr(start, end - start);
-    if (!dir.empty() && IsExecutableFile(Join(dir, name))) return Join(dir, name);
-    start = end + 1;
+  if (!hostName.empty()) return ResolveProductProgram(fileName, "", hostName, workingDir);
+  for (int csidl : {CSIDL_SYSTEM, CSIDL_WINDOWS}) {
+    std::string host = HostPath(IncludeTrailingBackslash(SpecialFolderPath(csidl)) + name);
+    if (IsRegularFile(host)) return host;
   }
   return "";
 }
@@ -276,8 +310,22 @@ uint32_t WinExec(const std::string& cmdLine, int /*showCmd*/) {
   if (argv.empty()) return StartFailure(ENOENT);
   std::string program = ResolveProgram(argv[0], "");
   if (program.empty()) return StartFailure(ENOENT);
+  const ProductProgram* product = FindProductProgram(ExtractFileName(argv[0]));
+  bool whole = product && product->wholeCommandLine;
+  if (whole) {
+    size_t rest = 0;
+    ProgramWord(cmdLine, rest);
+    while (rest < cmdLine.size() && IsBlank(cmdLine[rest]))
+      ++rest;
+    argv = {program};
+    if (rest < cmdLine.size()) argv.push_back(cmdLine.substr(rest));
+  }
   argv[0] = program;
-  int err = PlatformService<ProgramLauncher>().Start(argv, "");
+  // Without a display the help viewer prints its page to this program's output and ends:
+  // waiting for it puts the page before this program's own end, not after the shell's
+  // prompt.
+  ProgramLauncher& launcher = PlatformService<ProgramLauncher>();
+  int err = whole && !Machine().hasDisplay ? launcher.Run(argv, "") : launcher.Start(argv, "");
   if (err != 0) return StartFailure(err);
   SetLastError(ERROR_SUCCESS);
   return 33;

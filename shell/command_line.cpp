@@ -37,6 +37,7 @@ bool NeedsFileName(TShellMode mode) {
 
 bool ParseArguments(const std::vector<std::string>& args, TShellCommand& command) {
   command = TShellCommand{};
+  std::string modeSwitch;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg.empty()) {
@@ -52,6 +53,7 @@ bool ParseArguments(const std::vector<std::string>& args, TShellCommand& command
     for (const ModeSwitch& m : kModeSwitches) {
       if (sw == m.text) {
         command.Mode = m.mode;
+        modeSwitch = arg;
         matched = true;
         break;
       }
@@ -68,10 +70,15 @@ bool ParseArguments(const std::vector<std::string>& args, TShellCommand& command
       command.Question = Trim(question);
       break;
     } else if (sw.compare(0, 3, "-ur") != 0) {
+      command.Rejection = "\"" + arg + "\" is not a switch of this program";
       return false;
     }
   }
-  return !(NeedsFileName(command.Mode) && command.FileName.empty());
+  if (NeedsFileName(command.Mode) && command.FileName.empty()) {
+    command.Rejection = "\"" + modeSwitch + "\" needs a file or name after it";
+    return false;
+  }
+  return true;
 }
 
 bool ParseCommandLine(TShellCommand& command) {

@@ -31,6 +31,9 @@ struct TShellCommand {
   bool Silent = false;
   bool NoStartMenu = false;
   std::string Question;
+  // Why the command line was rejected: the word not understood, or the switch that lacks
+  // its file name.
+  std::string Rejection;
 };
 
 // Turns arguments 1..n into one mode and its options. False means the command line is

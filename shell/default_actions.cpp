@@ -9,11 +9,14 @@
 #include "install/uninstall.h"
 #include "shell/form_loader.h"
 #include "shell/run.h"
+#include "shell/view_file.h"
+#include "viskbd/viskbd.h"
 
 namespace zt {
 
 TShellActions DefaultShellActions() {
   TShellActions actions;
+  actions.RunVisualKeyboard = RunVisualKeyboard;
   actions.MigrateCurrentUser = [] { MigrateCurrentUser(); };
   actions.ShowZentypMessage = ShowZentypMessage;
   actions.IsAdministrator = IsAdministrator;
@@ -21,6 +24,7 @@ TShellActions DefaultShellActions() {
   actions.RestartWindows = RestartWindows;
   actions.UpdateUnknownLanguageLayout = UpdateUnknownLanguageLayout;
   actions.ShowAboutFromCommandLine = ShowAboutFromCommandLine;
+  actions.RunMainForm = RunMainForm;
   actions.RegisterFileAssociations = RegisterFileAssociations;
   actions.UnregisterFileAssociations = UnregisterFileAssociations;
   actions.CheckAndRegisterAssociations = CheckAndRegisterAssociations;
@@ -28,6 +32,7 @@ TShellActions DefaultShellActions() {
   actions.FixDeveloperUninstallEntry = FixDeveloperUninstallEntry;
   actions.ProductUninstall = ProductUninstall;
   actions.InstallFile = InstallFile;
+  actions.ViewFile = ViewFile;
   actions.UninstallKeyboard = [](const std::string& name, unsigned flags) {
     return static_cast<int>(UninstallKeyboard(name, flags));
   };

@@ -1,5 +1,7 @@
 #include "shell/run.h"
 
+#include <cstdio>
+
 #include "core/exceptions.h"
 #include "core/os_version.h"
 #include "core/product_roots.h"
@@ -32,11 +34,12 @@ const char* const SOfferRuntime =
     "Do you want to install the Zentyp runtime now?  You need to install the runtime to use "
     "Zentyp keyboards.";
 
-// The mode cannot be carried out by this build: say so plainly and fail the run.
+// The mode, or a part of it, cannot be carried out by this build: say so plainly and fail
+// the run. The slots of TShellActions decide it, so a part that lands needs no change here.
 int NotAvailable(const char* what) {
   ShowMessage(
       Format("%s is not available in this build of Quenderwick Zentyp Configuration.", {what}));
-  return 1;
+  return rsFailed;
 }
 
 void ZentypMessage(const TShellActions& a, const char* text) {
@@ -68,44 +71,48 @@ int RunPlainMode(const TShellActions& a, const TShellCommand& c) {
     case M::smAbout:
       if (!a.ShowAboutFromCommandLine) return NotAvailable("The about box");
       a.ShowAboutFromCommandLine();
-      return 0;
+      return rsDone;
     case M::smRegisterAssociations:
       SetZentypRootPath(IncludeTrailingBackslash(ExtractFilePath(ParamStr(0))));
       if (a.RegisterFileAssociations) a.RegisterFileAssociations(false);
       if (a.UpdateUnknownLanguageLayout) a.UpdateUnknownLanguageLayout();
-      return 0;
+      if (!a.RegisterFileAssociations)
+        return NotAvailable(
+            "Registering the file associations (the program's folder was registered as the "
+            "product's folder)");
+      return rsDone;
     case M::smUnregisterAssociations:
       if (!a.UnregisterFileAssociations) return NotAvailable("Removing the file associations");
       a.UnregisterFileAssociations(false);
-      return 0;
+      return rsDone;
     case M::smProductInstall:
-      if (!a.ProductInstall) return NotAvailable("Installing the product");
       if (!c.Question.empty() && MessageDlg(c.Question, mtConfirmation, mbYes | mbNo, 0) == mrNo)
-        return 0;
+        return rsFailed;
+      if (!a.ProductInstall) return NotAvailable("Installing the product");
       a.ProductInstall(c.Silent, !c.NoStartMenu);
-      return 0;
+      return rsDone;
     case M::smProductUninstall:
       if (!a.ProductUninstall) return NotAvailable("Uninstalling the product");
-      return a.ProductUninstall(c.Silent) ? 0 : 1;
+      return a.ProductUninstall(c.Silent) ? rsDone : rsFailed;
     case M::smOfferRuntimeInstall:
       if (!a.ProductInstall || !a.FixDeveloperUninstallEntry)
         return NotAvailable("Installing the runtime");
       a.FixDeveloperUninstallEntry();
-      if (MessageDlg(SOfferRuntime, mtConfirmation, mbYes | mbNo, 0) == mrNo) return 0;
+      if (MessageDlg(SOfferRuntime, mtConfirmation, mbYes | mbNo, 0) == mrNo) return rsFailed;
       a.ProductInstall(false, true);
-      return 0;
+      return rsDone;
     case M::smMainWindow:
       if (!a.RunMainForm) return NotAvailable("The configuration window");
-      a.RunMainForm();
-      return 0;
+      return a.RunMainForm();
     case M::smHelp:
       OpenHelpPage(SHelpPageContents);
-      return 0;
+      return rsDone;
     case M::smUsage:
       OpenHelpPage(SHelpPageUsage);
-      return 0;
-    default:  // smMigrateOnly: the migration has run
-      return 0;
+      return rsDone;
+    default:  // smMigrateOnly: the migration has run, when there is one
+      if (!a.MigrateCurrentUser) return NotAvailable("Migrating the settings of Zentyp 5.0");
+      return rsDone;
   }
 }
 
@@ -139,22 +146,24 @@ bool PassFileModeChecks(const TShellActions& a, M mode) {
 }
 
 int RunFileMode(const TShellActions& a, const TShellCommand& c) {
-  if (!PassFileModeChecks(a, c.Mode)) return 0;
+  if (!PassFileModeChecks(a, c.Mode)) return rsFailed;
   const unsigned flags = c.Silent ? ufSilent | ufRemoveFonts : ufRemoveFonts;
   int result = urDone;
   switch (c.Mode) {
     case M::smInstall:
       if (!a.InstallFile) return NotAvailable("Installing files");
       try {
-        if (a.InstallFile(c.FileName, c.Silent) && a.RefreshKeyboards) a.RefreshKeyboards();
+        if (!a.InstallFile(c.FileName, c.Silent)) return rsFailed;
+        if (a.RefreshKeyboards) a.RefreshKeyboards();
       } catch (const std::exception& e) {
         ShowMessage(e.what());
+        return rsFailed;
       }
-      return 0;
+      return rsDone;
     case M::smView:
       if (!a.ViewFile) return NotAvailable("Viewing files");
       a.ViewFile(c.FileName);
-      return 0;
+      return rsDone;
     case M::smUninstallKeyboard:
       if (!a.UninstallKeyboard) return NotAvailable("Uninstalling keyboards");
       result = a.UninstallKeyboard(c.FileName, flags);
@@ -164,11 +173,12 @@ int RunFileMode(const TShellActions& a, const TShellCommand& c) {
       result = a.UninstallPackage(c.FileName, flags, "");
       break;
     default:  // smVisualKeyboard in a later position: the checks were all it does
-      return 0;
+      return rsDone;
   }
   if (a.RefreshKeyboards) a.RefreshKeyboards();
   if (result == urRebootNeeded && a.RestartWindows) a.RestartWindows(SRestartToRemoveFiles);
-  return 0;
+  // The uninstall is done when files wait for the restart too.
+  return result == urDone || result == urRebootNeeded ? rsDone : rsFailed;
 }
 
 }  // namespace
@@ -180,20 +190,22 @@ int Run(const TShellActions& actions) {
   if (ParamCount() >= 1 && LowerCase(ParamStr(1)) == "-zvk") {
     if (!actions.RunVisualKeyboard) return NotAvailable("The visual keyboard");
     actions.RunVisualKeyboard();
-    return 0;
+    return rsDone;
   }
 
   THookHelpSystem help(ExtractFilePath(ZTShellPath) + SHelpFileName);
   if (!CreateShellMutex()) {
     ShowMessage(SAlreadyRunning);
-    return 0;
+    return rsFailed;
   }
   ShellMutexGuard mutexGuard;
 
   TShellCommand command;
   if (!ParseCommandLine(command)) {
+    // The page shows every switch; the line says which word was wrong.
+    std::fprintf(stderr, "ztshell: %s\n", command.Rejection.c_str());
     OpenHelpPage(SHelpPageUsage);
-    return 0;
+    return rsRejected;
   }
   if (actions.MigrateCurrentUser) actions.MigrateCurrentUser();
   return IsFileMode(command.Mode) ? RunFileMode(actions, command) : RunPlainMode(actions, command);

@@ -10,7 +10,9 @@ namespace zt {
 
 // Everything Run calls that lives in other parts of the program. The program fills it with
 // what is built (DefaultShellActions); tests fill it with fakes. A step that is left empty
-// is skipped; a mode whose action is empty says it is not available and fails the run.
+// is skipped; a mode whose action is empty says it is not available and fails the run, and so
+// do "-ra" without RegisterFileAssociations (after the rest of its work) and "-m" without
+// MigrateCurrentUser.
 struct TShellActions {
   // Start-up
   std::function<void()> RunVisualKeyboard;
@@ -24,7 +26,7 @@ struct TShellActions {
   // False when the uninstall was refused or cancelled: the run then fails.
   std::function<bool(bool silent)> ProductUninstall;
   std::function<void()> FixDeveloperUninstallEntry;
-  std::function<void()> RunMainForm;
+  std::function<int()> RunMainForm;  // the exit status
   // The checks of the file modes
   std::function<bool(bool isDeveloper)> CheckAndRegisterAssociations;
   std::function<bool()> IsAdministrator;  // may raise EZentypNotInstalled
@@ -39,6 +41,14 @@ struct TShellActions {
   std::function<bool(const std::string& prompt)> RestartWindows;
 };
 
+// Exit statuses of a run, as a shell or a script reads them. A run that asks for a restart
+// of Windows ends with kRestartExitCode instead of rsDone (ProgramExitCode).
+enum TRunStatus : int {
+  rsDone = 0,      // the run did its job
+  rsFailed = 1,    // refused, failed, cancelled, or not available in this build
+  rsRejected = 2,  // the command line was not understood (the usage page opens)
+};
+
 // The actions the program has now; each part of the program adds its own here.
 TShellActions DefaultShellActions();
 
@@ -50,8 +60,7 @@ bool ShellMutexOwned();
 
 // The spine of the program: fixes the program path, handles the visual-keyboard start,
 // installs the help hook, keeps to one instance, parses the command line, migrates the
-// user's older settings and carries out one mode. Returns the process exit code: 0, or 1
-// when the mode's action is not available.
+// user's older settings and carries out one mode. Returns the exit status (TRunStatus).
 int Run(const TShellActions& actions);
 
 }  // namespace zt

@@ -37,4 +37,9 @@ QColor GetSysColor(int index) {
   }
 }
 
+QRgb ColorToRGB(uint32_t color) {
+  if ((color & 0x80000000u) != 0) return GetSysColor(static_cast<int>(color & 0xFF)).rgb();
+  return qRgb(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+
 }  // namespace zt

@@ -28,4 +28,8 @@ enum TSysColor : int {
 // HighlightedText, window frame Shadow. Black for any other index.
 QColor GetSysColor(int index);
 
+// The VCL's ColorToRGB: a colour value 0x00BBGGRR as it stands, a system colour (top bit set,
+// its index in the low byte) from GetSysColor.
+QRgb ColorToRGB(uint32_t color);
+
 }  // namespace zt

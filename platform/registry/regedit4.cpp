@@ -20,36 +20,58 @@ const RootName kRoots[] = {
     {"HKEY_CLASSES_ROOT", "HKCR", HKEY_CLASSES_ROOT},
 };
 
-const char* FullRootName(HKEY root) {
-  for (const RootName& r : kRoots)
-    if (r.root == root) return r.full;
-  return "";
-}
+// The second header names the form Windows saves since version 5: the same text, but the
+// bytes of hex(1), hex(2) and hex(7) data are UTF-16LE, where under REGEDIT4 they are 8-bit
+// text in the file's own encoding (here UTF-8).
+const char kHeaderV5[] = "Windows Registry Editor Version 5.00";
 
-// UTF-8 bytes as UTF-16LE; a byte that starts no valid sequence becomes U+FFFD.
-std::vector<uint8_t> Utf8BytesToUtf16Le(const std::vector<uint8_t>& in) {
-  std::u16string wide =
-      Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(in.data()), in.size()));
-  std::vector<uint8_t> out;
-  out.reserve(wide.size() * 2);
-  for (char16_t unit : wide) {
-    out.push_back(static_cast<uint8_t>(unit));
-    out.push_back(static_cast<uint8_t>(unit >> 8));
+// Typed data bytes as UTF-8 text, NULs kept; nullopt for bytes that are no valid text in
+// the encoding (odd UTF-16 length, lone surrogate, bad UTF-8).
+std::optional<std::string> DecodeText(const std::vector<uint8_t>& in, bool wide) {
+  if (!wide) {
+    std::string text(in.begin(), in.end());
+    if (!IsValidUtf8(text)) return std::nullopt;
+    return text;
   }
-  return out;
+  if (in.size() % 2 != 0) return std::nullopt;
+  std::u16string units;
+  units.reserve(in.size() / 2);
+  for (size_t i = 0; i < in.size(); i += 2)
+    units += static_cast<char16_t>(in[i] | in[i + 1] << 8);
+  return Utf16ToUtf8Strict(units);
 }
 
-// UTF-16LE bytes as UTF-8; false for an odd length or a lone surrogate.
-bool Utf16LeBytesToUtf8(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
-  if (in.size() % 2 != 0) return false;
-  std::u16string wide;
-  wide.reserve(in.size() / 2);
-  for (size_t i = 0; i < in.size(); i += 2)
-    wide += static_cast<char16_t>(in[i] | in[i + 1] << 8);
-  std::optional<std::string> text = Utf16ToUtf8Strict(wide);
-  if (!text) return false;
-  out.assign(text->begin(), text->end());
-  return true;
+// The line (1-based) holding byte `pos` of UTF-16LE text.
+int WideLineAt(std::string_view bytes, size_t pos) {
+  int line = 1;
+  for (size_t i = 0; i + 1 < pos; i += 2)
+    if (bytes[i] == '\n' && bytes[i + 1] == 0) ++line;
+  return line;
+}
+
+// A file saved as UTF-16LE with its byte-order mark, as UTF-8; other text as it is.
+std::string_view FileTextAsUtf8(std::string_view bytes, std::string& storage) {
+  if (bytes.substr(0, 2) != "\xFF\xFE") return bytes;
+  bytes.remove_prefix(2);
+  if (bytes.size() % 2 != 0)
+    throw ERegEdit4Error(WideLineAt(bytes, bytes.size()), "the text is not valid UTF-16");
+  std::u16string units;
+  units.reserve(bytes.size() / 2);
+  for (size_t i = 0; i < bytes.size(); i += 2)
+    units += static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) |
+                                   static_cast<uint8_t>(bytes[i + 1]) << 8);
+  // Find the first lone surrogate to name its line.
+  for (size_t i = 0; i < units.size(); ++i) {
+    char16_t u = units[i];
+    bool high = u >= 0xD800 && u < 0xDC00, low = u >= 0xDC00 && u < 0xE000;
+    if (high && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
+      ++i;
+    } else if (high || low) {
+      throw ERegEdit4Error(WideLineAt(bytes, 2 * i), "the text is not valid UTF-16");
+    }
+  }
+  storage = Utf16ToUtf8(units);
+  return storage;
 }
 
 bool IsBlank(char c) {
@@ -102,6 +124,7 @@ class Parser {
 
   std::vector<RegEdit4Op> Run() {
     if (text_.size() > kMaxRegEdit4Bytes) throw ERegEdit4Error(1, "the text is too large");
+    text_ = FileTextAsUtf8(text_, wideText_);
     if (text_.substr(0, 3) == "\xEF\xBB\xBF") text_.remove_prefix(3);
     bool header = false;
     bool inKey = false;
@@ -111,7 +134,9 @@ class Parser {
       std::string_view s = TrimBlanks(line);
       if (!header) {
         if (s.empty()) continue;
-        if (s != kHeader) throw ERegEdit4Error(number, "the text does not start with REGEDIT4");
+        if (s != kHeader && s != kHeaderV5)
+          throw ERegEdit4Error(number, "the text does not start with REGEDIT4");
+        wideData_ = s == kHeaderV5;
         header = true;
         continue;
       }
@@ -278,25 +303,46 @@ class Parser {
     ops_.push_back(std::move(op));
   }
 
-  // hex(N) data of a string type is UTF-16LE, as on Windows; the store keeps UTF-8.
+  // hex(N) data of a string type is text in the encoding the header names; the store keeps
+  // UTF-8. A text holds no NUL before its terminator and a list nothing after its closing
+  // NUL: that is how text of the other encoding looks, and it is refused rather than read
+  // as shorter or other text.
   void ConvertTyped(RegEdit4Op& op, int number) {
     if (op.type == REG_DWORD) {
       if (op.data.size() != 4) throw ERegEdit4Error(number, "a REG_DWORD needs 4 bytes");
       return;
     }
     if (op.type != REG_SZ && op.type != REG_EXPAND_SZ && op.type != REG_MULTI_SZ) return;
-    std::vector<uint8_t> text;
-    if (!Utf16LeBytesToUtf8(op.data, text))
-      throw ERegEdit4Error(number, "bad UTF-16 text in hex data");
-    if (op.type == REG_MULTI_SZ) {
-      op.data = EncodeMultiString(DecodeMultiString(text));
-    } else {
-      if (!text.empty() && text.back() == 0) text.pop_back();
-      op.data = std::move(text);
+    const char* encoding = wideData_ ? "UTF-16" : "UTF-8";
+    std::optional<std::string> text = DecodeText(op.data, wideData_);
+    if (!text) throw ERegEdit4Error(number, std::string("bad ") + encoding + " text in hex data");
+    if (op.type != REG_MULTI_SZ) {
+      size_t nul = text->find('\0');
+      if (nul != std::string::npos && nul + 1 != text->size())
+        throw ERegEdit4Error(number, std::string("a NUL inside the ") + encoding + " text");
+      if (nul != std::string::npos) text->pop_back();
+      op.data.assign(text->begin(), text->end());
+      return;
     }
+    std::vector<std::string> items;
+    std::string_view rest = *text;
+    while (!rest.empty()) {
+      size_t nul = rest.find('\0');
+      if (nul == 0) {  // the list's closing NUL
+        if (rest.size() > 1)
+          throw ERegEdit4Error(number,
+                               std::string("data after the end of the ") + encoding + " list");
+        break;
+      }
+      items.emplace_back(rest.substr(0, nul));
+      rest.remove_prefix(nul == std::string_view::npos ? rest.size() : nul + 1);
+    }
+    op.data = EncodeMultiString(items);
   }
 
   std::string_view text_;
+  std::string wideText_;   // the text of a UTF-16LE file, as UTF-8
+  bool wideData_ = false;  // typed text data is UTF-16LE (the version-5 header)
   size_t pos_ = 0;
   int lineNumber_ = 0;
   std::vector<RegEdit4Op> ops_;
@@ -351,9 +397,11 @@ void PutValue(std::string& out, const std::string& name, uint32_t type,
   } else {
     out += "hex(" + LowerCase(IntToHex(type, 1)) + "):";
     if (type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ) {
-      std::vector<uint8_t> wide = Utf8BytesToUtf16Le(data);
-      if (type != REG_MULTI_SZ) wide.insert(wide.end(), {0, 0});
-      PutHex(out, wide);
+      // Bytes that are no valid UTF-8 become U+FFFD, so the text reads back; a string ends
+      // at its first NUL, as a read of it does.
+      std::string clean = Utf16ToUtf8(Utf8ToUtf16(text));
+      if (type != REG_MULTI_SZ) clean = clean.substr(0, clean.find('\0')) + '\0';
+      PutHex(out, std::vector<uint8_t>(clean.begin(), clean.end()));
     } else {
       PutHex(out, data);
     }
@@ -422,7 +470,7 @@ std::string ExportRegEdit4(RegistryStore& store, HKEY root, const std::vector<st
   std::vector<std::string> storePath = path;
   if (root == HKEY_CLASSES_ROOT) storePath.insert(storePath.begin(), {"Software", "Classes"});
   HKEY hive = root == HKEY_CURRENT_USER ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
-  std::string fullName = FullRootName(root);
+  std::string fullName = RegRootName(root);
   for (const std::string& name : path)
     fullName += "\\" + name;
   // Read the whole tree as of one moment, not across another process's changes.
@@ -430,7 +478,7 @@ std::string ExportRegEdit4(RegistryStore& store, HKEY root, const std::vector<st
   std::optional<RegistryStore::KeyId> key = store.FindPath(store.HiveKey(hive), storePath);
   if (!key) throw ERegistryException("The registry key " + fullName + " does not exist");
   // Names as stored, not as the caller typed them.
-  fullName = FullRootName(root);
+  fullName = RegRootName(root);
   std::optional<RegistryStore::KeyId> walk =
       root == HKEY_CLASSES_ROOT ? store.FindPath(store.HiveKey(hive), {"Software", "Classes"})
                                 : std::optional<RegistryStore::KeyId>(store.HiveKey(hive));
@@ -446,8 +494,8 @@ std::string ExportRegEdit4(RegistryStore& store, HKEY root, const std::vector<st
 std::string ExportRegEdit4(RegistryStore& store) {
   RegistryStore::Transaction snapshot(store, false);
   std::string out = std::string(kHeader) + "\n\n";
-  PutKey(store, out, store.HiveKey(HKEY_LOCAL_MACHINE), FullRootName(HKEY_LOCAL_MACHINE));
-  PutKey(store, out, store.HiveKey(HKEY_CURRENT_USER), FullRootName(HKEY_CURRENT_USER));
+  PutKey(store, out, store.HiveKey(HKEY_LOCAL_MACHINE), RegRootName(HKEY_LOCAL_MACHINE));
+  PutKey(store, out, store.HiveKey(HKEY_CURRENT_USER), RegRootName(HKEY_CURRENT_USER));
   return out;
 }
 

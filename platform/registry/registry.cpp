@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/errors.h"
 #include "platform/rtl.h"
 
 namespace zt {
@@ -43,6 +44,18 @@ const std::vector<std::string>& ClassesPath() {
 }
 
 }  // namespace
+
+const char* RegRootName(HKEY root) {
+  switch (root) {
+    case HKEY_LOCAL_MACHINE:
+      return "HKEY_LOCAL_MACHINE";
+    case HKEY_CURRENT_USER:
+      return "HKEY_CURRENT_USER";
+    case HKEY_CLASSES_ROOT:
+      return "HKEY_CLASSES_ROOT";
+  }
+  return "";
+}
 
 std::vector<uint8_t> EncodeMultiString(const std::vector<std::string>& items) {
   std::vector<uint8_t> data;
@@ -124,9 +137,11 @@ bool TRegistry::Open(const std::string& key, bool canCreate, bool readOnly) {
     RegistryStore& store = Store();
     id = store.FindPath(target->base, target->parts);
     if (!id && canCreate) id = store.CreatePath(target->base, target->parts);
+  } catch (const ERegistryStoreError&) {
+    throw;
   } catch (const ERegistryException&) {
-    // A name the registry cannot hold, or a store that refuses the write: the key does not
-    // open, as RegCreateKeyEx fails.
+    // A name the registry cannot hold, or a key deleted on the way: the key does not open,
+    // as RegCreateKeyEx fails.
     return false;
   }
   if (!id) return false;
@@ -139,8 +154,18 @@ bool TRegistry::Open(const std::string& key, bool canCreate, bool readOnly) {
 }
 
 bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
-  if (!RootWritable()) return false;
+  if (!RootWritable()) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
+  SetLastError(ERROR_SUCCESS);
   return Open(key, canCreate, false);
+}
+
+std::string TRegistry::CreateKeyFailure(const std::string& key) const {
+  std::string message = std::string("Failed to create key ") + RegRootName(root_) + "\\" + key;
+  if (GetLastError() == ERROR_ACCESS_DENIED) message += ": " + SysErrorMessage(ERROR_ACCESS_DENIED);
+  return message;
 }
 
 bool TRegistry::OpenKeyReadOnly(const std::string& key) {
@@ -299,10 +324,16 @@ void TRegistry::WriteRaw(const std::string& name, uint32_t type, const std::vect
 }
 
 void TRegistry::Write(const std::string& name, uint32_t type, const uint8_t* data, size_t size) {
-  if (!current_ || readOnly_ || !RootWritable())
+  if (current_ && !RootWritable())
+    throw ERegistryException(
+        Format("Failed to set data for '%s' in %s: %s",
+               {name, RegRootName(root_), SysErrorMessage(ERROR_ACCESS_DENIED)}));
+  if (!current_ || readOnly_)
     throw ERegistryException(Format("Failed to set data for '%s'", {name}));
   try {
     Store().WriteValue(*current_, name, type, data, size);
+  } catch (const ERegistryStoreError&) {
+    throw;
   } catch (const ERegistryException&) {
     throw ERegistryException(Format("Failed to set data for '%s'", {name}));
   }

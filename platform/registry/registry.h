@@ -32,7 +32,13 @@ class TRegistry {
   void SetLazyWrite(bool lazy) { lazyWrite_ = lazy; }
   bool LazyWrite() const { return lazyWrite_; }
 
+  // False when the key cannot be opened or made; the last error is ERROR_ACCESS_DENIED when
+  // the emulated rights refused it. A store that cannot be used raises ERegistryStoreError
+  // here and in every other call.
   bool OpenKey(const std::string& key, bool canCreate);
+  // The message for an OpenKey(key, true) that returned false: the key with its hive, and
+  // why when the rights refused it.
+  std::string CreateKeyFailure(const std::string& key) const;
   bool OpenKeyReadOnly(const std::string& key);
   // With LazyWrite off, what was written is made durable here.
   void CloseKey();
@@ -93,6 +99,9 @@ class TRegistry {
   bool readOnly_ = false;
   bool written_ = false;
 };
+
+// "HKEY_LOCAL_MACHINE", "HKEY_CURRENT_USER" or "HKEY_CLASSES_ROOT".
+const char* RegRootName(HKEY root);
 
 // REG_MULTI_SZ data as stored: each item in UTF-8 followed by a NUL, then one more NUL (so an
 // empty list is a single NUL). Decoding stops at the first empty item, as Windows does.

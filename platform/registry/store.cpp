@@ -3,13 +3,16 @@
 #include <sqlite3.h>
 #include <time.h>
 
+#include <filesystem>
+
 #include "platform/registry/seed.h"
 
 namespace zt {
 namespace {
 
-// Schema version kept in PRAGMA user_version; 0 is a database nobody has set up yet.
-constexpr int kSchemaVersion = 1;
+// Schema version kept in PRAGMA user_version; 0 is a database nobody has set up yet. Version 2
+// has the same tables as 1 and more seeded keys.
+constexpr int kSchemaVersion = 2;
 constexpr int kBusyTimeoutMs = 15000;
 constexpr RegistryStore::KeyId kMachineKey = 1;
 constexpr RegistryStore::KeyId kUserKey = 2;
@@ -126,7 +129,12 @@ class RegistryStore::Statement {
     int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    store_.Fail("Registry store statement failed");
+    // A write to a key that another TRegistry or process deleted meanwhile: the foreign key
+    // refuses it, and the store itself is fine.
+    if ((rc & 0xFF) == SQLITE_CONSTRAINT)
+      throw ERegistryException(std::string("Registry store refused a change: ") +
+                               sqlite3_errmsg(store_.db_));
+    store_.Fail("Cannot use the registry store");
   }
   void Run() {
     while (Step()) {
@@ -147,21 +155,23 @@ class RegistryStore::Statement {
 
  private:
   void Check(int rc) {
-    if (rc != SQLITE_OK) store_.Fail("Registry store cannot bind a parameter");
+    if (rc != SQLITE_OK) store_.Fail("Cannot use the registry store");
   }
   RegistryStore& store_;
   sqlite3_stmt* stmt_;
 };
 
 RegistryStore::RegistryStore(const std::string& file)
-    : inMemory_(file.empty()), statements_(kSlotCount, nullptr) {
+    : file_(file.empty() ? "(in memory)" : file),
+      inMemory_(file.empty()),
+      statements_(kSlotCount, nullptr) {
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   std::string name = inMemory_ ? ":memory:" : file;
   if (sqlite3_open_v2(name.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
     std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close(db_);
     db_ = nullptr;
-    throw ERegistryException("Cannot open the registry store " + file + ": " + message);
+    throw ERegistryStoreError("Cannot open the registry store " + file + ": " + message);
   }
   try {
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
@@ -173,7 +183,7 @@ RegistryStore::RegistryStore(const std::string& file)
         int rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK) break;
         if ((rc & 0xFF) != SQLITE_BUSY || tries > kBusyTimeoutMs / 10)
-          Fail("Cannot open the registry store " + file);
+          Fail("Cannot open the registry store");
         timespec pause{0, 10 * 1000 * 1000};
         nanosleep(&pause, nullptr);
       }
@@ -196,7 +206,14 @@ RegistryStore::~RegistryStore() {
 }
 
 std::unique_ptr<RegistryStore> RegistryStore::CreateHost(Platform& platform) {
-  return std::make_unique<RegistryStore>(platform.Config().registryFile);
+  const std::string& file = platform.Config().registryFile;
+  // A program may be the first of a new prefix; when its folder cannot be made, the open
+  // below says why.
+  if (!file.empty()) {
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ignored);
+  }
+  return std::make_unique<RegistryStore>(file);
 }
 
 void RegistryStore::CreateSchema() {
@@ -205,14 +222,21 @@ void RegistryStore::CreateSchema() {
   {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &stmt, nullptr) != SQLITE_OK)
-      Fail("Cannot read the registry store");
+      Fail("Cannot open the registry store");
     if (sqlite3_step(stmt) == SQLITE_ROW) version = sqlite3_column_int(stmt, 0);
     sqlite3_finalize(stmt);
   }
   if (version == kSchemaVersion) return;
+  if (version == 1) {
+    SeedSecondLayout(*this);
+    Exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
+    t.Commit();
+    return;
+  }
   if (version != 0)
-    throw ERegistryException("The registry store has an unknown layout (version " +
-                             std::to_string(version) + ")");
+    throw ERegistryStoreError("Cannot open the registry store " + file_ +
+                              ": it has an unknown layout (version " + std::to_string(version) +
+                              ")");
   Exec(
       "CREATE TABLE reg_keys("
       " id INTEGER PRIMARY KEY,"
@@ -240,18 +264,18 @@ void RegistryStore::CreateSchema() {
 
 void RegistryStore::Exec(const char* sql) {
   if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-    Fail("Registry store statement failed");
+    Fail("Cannot use the registry store");
 }
 
 void RegistryStore::Fail(const std::string& what) {
-  throw ERegistryException(what + ": " + sqlite3_errmsg(db_));
+  throw ERegistryStoreError(what + " " + file_ + ": " + sqlite3_errmsg(db_));
 }
 
 sqlite3_stmt* RegistryStore::Prepare(int slot, const char* sql) {
   sqlite3_stmt*& stmt = statements_[slot];
   if (!stmt &&
       sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
-    Fail("Registry store cannot prepare a statement");
+    Fail("Cannot use the registry store");
   return stmt;
 }
 

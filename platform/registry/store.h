@@ -28,6 +28,10 @@ enum : uint32_t {
 };
 
 ZT_DECLARE_EXCEPTION(ERegistryException, Exception);
+// The store itself cannot be used (a damaged or foreign file, a disk error, a lock held too
+// long): the message names the file and the cause. Callers that turn a refused name or a
+// missing key into a false result let this one pass, so that the user learns why.
+ZT_DECLARE_EXCEPTION(ERegistryStoreError, ERegistryException);
 
 // Limits of names and data, close to the NT registry's own.
 constexpr size_t kMaxRegKeyNameChars = 255;
@@ -128,6 +132,7 @@ class RegistryStore : public Service {
   [[noreturn]] void Fail(const std::string& what);
   sqlite3_stmt* Prepare(int slot, const char* sql);
 
+  std::string file_;  // as named in messages
   sqlite3* db_ = nullptr;
   bool inMemory_ = false;
   int depth_ = 0;

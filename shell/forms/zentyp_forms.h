@@ -4,8 +4,10 @@
 // so that a product built on the same forms can change them in one place.
 #include "shell/forms/frm_about.h"
 #include "shell/forms/frm_html.h"
+#include "shell/forms/frm_main.h"
 #include "shell/forms/frm_regist.h"
 #include "shell/forms/frm_uninstall.h"
+#include "shell/forms/frm_view.h"
 
 namespace zt {
 
@@ -21,6 +23,12 @@ class TfrmHTML_Zentyp : public TfrmHTML {
   using TfrmHTML::TfrmHTML;
 };
 
+class TfrmMain_Zentyp : public TfrmMain {
+  Q_OBJECT
+ public:
+  using TfrmMain::TfrmMain;
+};
+
 class TfrmRegist_Zentyp : public TfrmRegist {
   Q_OBJECT
  public:
@@ -31,6 +39,12 @@ class TfrmUninstall_Zentyp : public TfrmUninstall {
   Q_OBJECT
  public:
   using TfrmUninstall::TfrmUninstall;
+};
+
+class TfrmViewPackage_Zentyp : public TfrmViewPackage {
+  Q_OBJECT
+ public:
+  using TfrmViewPackage::TfrmViewPackage;
 };
 
 }  // namespace zt

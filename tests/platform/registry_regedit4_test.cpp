@@ -31,8 +31,8 @@ TEST(RegEdit4, ReadsEveryForm) {
       "\"bin\"=hex:00,01,\\\r\n"
       "    ff\r\n"
       "\"empty\"=hex:\r\n"
-      "\"expand\"=hex(2):25,00,41,00,ac,20,25,00,00,00\r\n"
-      "\"multi\"=hex(7):61,00,00,00,62,00,3d,d8,00,de,00,00,00,00\r\n"
+      "\"expand\"=hex(2):25,41,e2,82,ac,25,00\r\n"
+      "\"multi\"=hex(7):61,00,62,f0,9f,98,80,00,00\r\n"
       "\"raw4\"=hex(4):02,00,00,00\r\n"
       "\"none\"=hex(0):09\r\n"
       "\"gone\"=\"x\"\r\n"
@@ -63,6 +63,35 @@ TEST(RegEdit4, ReadsEveryForm) {
   EXPECT_EQ(reg.ReadString(""), "Zentyp.Package");
 }
 
+// What the two headers mean for typed text: 8-bit text under REGEDIT4, UTF-16LE under the
+// version-5 header (in a UTF-8 file, or in a UTF-16LE one with its mark, as Windows saves it).
+TEST(RegEdit4, BothHeadersImportTheSameValues) {
+  const std::string body8 =
+      "[HKEY_CURRENT_USER\\T]\n"
+      "\"e\"=hex(2):25,41,25,00\n"
+      "\"m\"=hex(7):61,00,c3,a9,00,00\n"
+      "\"s\"=hex(1):61,0d,0a,62,00\n";
+  const std::string body16 =
+      "[HKEY_CURRENT_USER\\T]\n"
+      "\"e\"=hex(2):25,00,41,00,25,00,00,00\n"
+      "\"m\"=hex(7):61,00,00,00,e9,00,00,00,00,00\n"
+      "\"s\"=hex(1):61,00,0d,00,0a,00,62,00,00,00\n";
+  std::string v5 = "Windows Registry Editor Version 5.00\r\n\r\n" + body16;
+  std::string v5Wide = "\xFF\xFE";
+  for (char c : v5)
+    v5Wide += {c, '\0'};
+  for (const std::string& text : {"REGEDIT4\n\n" + body8, v5, v5Wide}) {
+    test::ScopedPlatform machine;
+    Import(text);
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly("T"));
+    EXPECT_EQ(reg.GetDataType("e"), TRegDataType::rdExpandString);
+    EXPECT_EQ(reg.ReadString("e"), "%A%");
+    EXPECT_EQ(reg.ReadMultiString("m"), (std::vector<std::string>{"a", "\xC3\xA9"}));
+    EXPECT_EQ(reg.ReadString("s"), "a\r\nb");
+  }
+}
+
 TEST(RegEdit4, ExportReadsBackTheSame) {
   test::ScopedPlatform machine;
   {
@@ -86,7 +115,9 @@ TEST(RegEdit4, ExportReadsBackTheSame) {
             std::string::npos);
   EXPECT_NE(first.find("\"dword\"=dword:ffffffff\n"), std::string::npos);
   EXPECT_NE(first.find("\"quote\\\"back\\\\slash\"=\"a\\\\\\\"b\"\n"), std::string::npos);
-  EXPECT_NE(first.find("\"no items\"=hex(7):00,00\n"), std::string::npos);
+  EXPECT_NE(first.find("\"no items\"=hex(7):00\n"), std::string::npos);
+  EXPECT_NE(first.find("\"two lines\"=hex(1):6f,6e,65,0d,0a,74,77,6f,00\n"), std::string::npos);
+  EXPECT_NE(first.find("\"multi\"=hex(7):78,00,79,20,7a,00,00\n"), std::string::npos);
   EXPECT_NE(first.find(",\\\n  ab,"), std::string::npos) << "long data is wrapped";
   for (size_t start = 0, end; (end = first.find('\n', start)) != std::string::npos; start = end + 1)
     EXPECT_LE(end - start, 80u) << first.substr(start, end - start);
@@ -96,7 +127,7 @@ TEST(RegEdit4, ExportReadsBackTheSame) {
   std::string second = ExportAll();
   // Only the unreadable byte changes: it came back as U+FFFD, now plain text.
   std::string expected = first;
-  std::string unreadable = "\"not utf-8\"=hex(1):fd,ff,00,00\n";
+  std::string unreadable = "\"not utf-8\"=hex(1):ef,bf,bd,00\n";
   ASSERT_NE(expected.find(unreadable), std::string::npos);
   expected.replace(expected.find(unreadable), unreadable.size(),
                    "\"not utf-8\"=\"\xEF\xBF\xBD\"\n");
@@ -105,6 +136,9 @@ TEST(RegEdit4, ExportReadsBackTheSame) {
   ASSERT_TRUE(reg.OpenKeyReadOnly("Software\\Round [trip]\\\xC3\xA9t\xC3\xA9"));
   EXPECT_EQ(reg.ReadString("not utf-8"), "\xEF\xBF\xBD");
   EXPECT_EQ(reg.ReadString("two lines"), "one\r\ntwo");
+  EXPECT_EQ(reg.GetDataType("expand"), TRegDataType::rdExpandString);
+  EXPECT_EQ(reg.ReadString("expand"), "%TEMP%\\\xF0\x9F\x98\x80");
+  EXPECT_EQ(reg.ReadMultiString("multi"), (std::vector<std::string>{"x", "y z"}));
   EXPECT_EQ(reg.ReadMultiString("no items"), std::vector<std::string>{});
 }
 
@@ -124,6 +158,8 @@ TEST(RegEdit4, ExportsOneKeyUnderTheRootAsked) {
   EXPECT_FALSE(ParseRegKeyName("HKCU\\a\\\\b", root, path));
 }
 
+const std::string kV5 = "Windows Registry Editor Version 5.00\n";
+
 TEST(RegEdit4, BadTextChangesNothing) {
   struct Row {
     const char* what;
@@ -133,7 +169,7 @@ TEST(RegEdit4, BadTextChangesNothing) {
   } rows[] = {
       {"no header", "[HKEY_CURRENT_USER\\A]\n", 1, "does not start with REGEDIT4"},
       {"empty", "", 1, "does not start with REGEDIT4"},
-      {"other header", "\nWindows Registry Editor Version 5.00\n", 2, "REGEDIT4"},
+      {"other header", "\nWindows Registry Editor Version 4.00\n", 2, "REGEDIT4"},
       {"unknown root", "REGEDIT4\n[HKEY_USERS\\A]\n", 2, "unknown root"},
       {"empty key name", "REGEDIT4\n[HKCU\\A\\\\B]\n", 2, "bad key name"},
       {"broken key", "REGEDIT4\n[HKCU\\A\n", 2, "broken key line"},
@@ -151,8 +187,18 @@ TEST(RegEdit4, BadTextChangesNothing) {
       {"dword too big", "REGEDIT4\n[HKCU\\A]\n\"a\"=dword:100000000\n", 3, "out of range"},
       {"dword bad", "REGEDIT4\n[HKCU\\A]\n\"a\"=dword:12g\n", 3, "bad dword"},
       {"hex4 short", "REGEDIT4\n[HKCU\\A]\n\"a\"=hex(4):01\n", 3, "4 bytes"},
-      {"odd utf-16", "REGEDIT4\n[HKCU\\A]\n\"a\"=hex(2):41\n", 3, "UTF-16"},
-      {"lone surrogate", "REGEDIT4\n[HKCU\\A]\n\"a\"=hex(1):00,d8\n", 3, "UTF-16"},
+      {"odd utf-16", kV5 + "[HKCU\\A]\n\"a\"=hex(2):41\n", 3, "UTF-16"},
+      {"lone surrogate", kV5 + "[HKCU\\A]\n\"a\"=hex(1):00,d8\n", 3, "UTF-16"},
+      {"nul inside utf-16 text", kV5 + "[HKCU\\A]\n\"a\"=hex(1):00,00,41,00\n", 3, "NUL inside"},
+      {"bad 8-bit text", "REGEDIT4\n[HKCU\\A]\n\"a\"=hex(2):c0,af,00\n", 3, "UTF-8"},
+      // The earlier export's UTF-16LE under REGEDIT4: never read as shorter or other text.
+      {"utf-16 string under REGEDIT4",
+       "REGEDIT4\n[HKCU\\A]\n\"a\"=hex(2):25,00,41,00,25,00,00,00\n", 3, "NUL inside"},
+      {"odd utf-16 under REGEDIT4", "REGEDIT4\n[HKCU\\A]\n\n\"a\"=hex(1):41,00,42,00\n", 4,
+       "NUL inside"},
+      {"utf-16 list under REGEDIT4", "REGEDIT4\n[HKCU\\A]\n\"a\"=hex(7):61,00,00,00,00,00\n", 3,
+       "after the end"},
+      {"bad wide file", "\xFF\xFER\0\n\0\0\xD8"s, 2, "UTF-16"},
       {"type too big", "REGEDIT4\n[HKCU\\A]\n\"a\"=hex(123456789):00\n", 3, "out of range"},
       {"unknown form", "REGEDIT4\n[HKCU\\A]\n\"a\"=qword:1\n", 3, "no known form"},
       {"bad utf-8", "REGEDIT4\n[HKCU\\A]\n\"a\"=\"\xC0\xAF\"\n", 3, "UTF-8"},

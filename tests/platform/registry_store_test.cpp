@@ -44,7 +44,17 @@ TEST(RegistryStore, RefusesAFileThatIsNotAStore) {
   test::ScopedPlatform machine;
   std::string file = machine.Scratch("not-a-store.db");
   test::WriteHostFile(file, std::string(4096, 'x'));
-  EXPECT_THROW(RegistryStore{file}, ERegistryException);
+  EXPECT_THROW(RegistryStore{file}, ERegistryStoreError);
+  // Through TRegistry too: the cause reaches the caller, it is not a missing key.
+  machine->MutableConfig().registryFile = file;
+  TRegistry reg;
+  reg.SetRootKey(HKEY_LOCAL_MACHINE);
+  try {
+    reg.OpenKeyReadOnly("Software");
+    ADD_FAILURE() << "opened";
+  } catch (const ERegistryStoreError& e) {
+    EXPECT_EQ(e.Message(), "Cannot open the registry store " + file + ": file is not a database");
+  }
 }
 
 TEST(RegistryStore, TransactionsNestAndRollBack) {

@@ -287,12 +287,23 @@ TEST(TRegistry, UserRightsOnTheNtFamily) {
       TRegistry reg;
       reg.SetRootKey(root);
       EXPECT_EQ(reg.OpenKey("\\New Key", true), row.machineWritable);
+      if (!row.machineWritable) {
+        EXPECT_EQ(reg.CreateKeyFailure("New Key"),
+                  std::string("Failed to create key ") +
+                      (root == HKEY_LOCAL_MACHINE ? "HKEY_LOCAL_MACHINE" : "HKEY_CLASSES_ROOT") +
+                      "\\New Key: Access is denied.");
+      }
       EXPECT_EQ(reg.KeyExists("\\New Key"), row.machineWritable);
       ASSERT_EQ(reg.OpenKey(std::string("\\") + key, false), row.machineWritable);
       if (row.machineWritable) reg.WriteString("v", "1");
       ASSERT_TRUE(reg.OpenKeyReadOnly(std::string("\\") + key));
       EXPECT_EQ(reg.ReadString("v"), row.machineWritable ? "1" : "");
-      ExpectRaises([&] { reg.WriteString("v", "2"); }, "Failed to set data for 'v'");
+      ExpectRaises([&] { reg.WriteString("v", "2"); },
+                   row.machineWritable ? "Failed to set data for 'v'"
+                                       : std::string("Failed to set data for 'v' in ") +
+                                             (root == HKEY_LOCAL_MACHINE ? "HKEY_LOCAL_MACHINE"
+                                                                         : "HKEY_CLASSES_ROOT") +
+                                             ": Access is denied.");
       EXPECT_FALSE(reg.DeleteValue("v"));
       EXPECT_EQ(reg.DeleteKey(std::string("\\") + key), row.machineWritable);
       EXPECT_NE(reg.KeyExists(std::string("\\") + key), row.machineWritable);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "tests/support/scoped_platform.h"
 
 extern char** environ;
@@ -117,6 +118,34 @@ TEST_F(ZtHelpTest, PrintsTheUsagePageFromAFolderWithABlank) {
   EXPECT_EQ(r.out.find('<'), std::string::npos) << "markup left in the text";
 }
 
+// As the program opens a page: WinExec with the folder unquoted, a folder holding two blanks
+// in a row and a tab. Without a display WinExec waits for the page to be printed.
+TEST_F(ZtHelpTest, WinExecHandsTheViewerTheAddressAsWritten) {
+  std::string folder = platform_.Scratch("My  Pro\tduct");
+  test::WriteHostFile(folder + "/zentyp.chm", test::ReadHostFile(folder_ + "/zentyp.chm"));
+  std::string outPath = platform_.Scratch("winexec.out");
+  fflush(stdout);
+  int saved = dup(1);
+  int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(out, 0);
+  dup2(out, 1);
+  close(out);
+  uint32_t started = WinExec(
+      "hh.exe mk:@MSITStore:" + WindowsPath(folder) + "\\zentyp.chm::/context/zentyp_usage.html",
+      SW_SHOWNORMAL);
+  dup2(saved, 1);
+  close(saved);
+  EXPECT_GT(started, 31u);
+  std::string text = test::ReadHostFile(outPath);
+  EXPECT_NE(text.find("Zentyp Configuration command line"), std::string::npos) << text;
+  // A table row is one line: the switch, then what it does.
+  size_t row = text.find("\n-a ");
+  ASSERT_NE(row, std::string::npos) << text;
+  EXPECT_NE(text.substr(row, text.find('\n', row + 1) - row).find("Shows the About box."),
+            std::string::npos)
+      << text;
+}
+
 TEST_F(ZtHelpTest, PrintsTheContentsPage) {
   RunResult r = RunViewer(SplitAddress("/main/contents.html"), platform_);
   EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -131,11 +160,11 @@ TEST_F(ZtHelpTest, FailsClearlyOnAMissingPageFileOrBadAddress) {
       {SplitAddress("/context/nothing.html"), "no page"},
       {{"mk:@MSITStore:Z:\\nonexistent\\zentyp.chm::/main/contents.html"}, "cannot be opened"},
       {{"zentyp.chm"}, "not a help address"},
-      {{}, "not a help address"},
+      {{}, "usage: zthelp ADDRESS"},
   };
   for (const Row& row : rows) {
     RunResult r = RunViewer(row.args, platform_);
-    EXPECT_EQ(r.exitCode, 1) << row.says;
+    EXPECT_EQ(r.exitCode, row.args.empty() ? 2 : 1) << row.says;
     EXPECT_NE(r.err.find(row.says), std::string::npos) << r.err;
     EXPECT_TRUE(r.out.empty()) << r.out;
   }

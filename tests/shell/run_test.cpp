@@ -38,7 +38,10 @@ class RunTest : public testing::Test {
       return productUninstallDone_;
     };
     a_.FixDeveloperUninstallEntry = [this] { Record("FixDeveloperUninstallEntry"); };
-    a_.RunMainForm = [this] { Record("RunMainForm"); };
+    a_.RunMainForm = [this] {
+      Record("RunMainForm");
+      return 0;
+    };
     a_.CheckAndRegisterAssociations = [this](bool) {
       Record("CheckAndRegisterAssociations");
       return associationsOk_;
@@ -52,7 +55,7 @@ class RunTest : public testing::Test {
     a_.InstallFile = [this](const std::string& file, bool silent) {
       Record("InstallFile " + file + (silent ? " silent" : ""));
       if (installThrows_) throw Exception("broken package");
-      return true;
+      return installs_;
     };
     a_.RefreshKeyboards = [this] { Record("RefreshKeyboards"); };
     a_.ViewFile = [this](const std::string& file) {
@@ -110,7 +113,7 @@ class RunTest : public testing::Test {
   TShellActions a_;
   Calls calls_;
   bool associationsOk_ = true, administrator_ = true, notInstalled_ = false;
-  bool installThrows_ = false, viewThrows_ = false;
+  bool installThrows_ = false, viewThrows_ = false, installs_ = true;
   int uninstallResult_ = urDone;
   bool hookDuringActions_ = true, mutexDuringActions_ = true;
 };
@@ -127,6 +130,7 @@ TEST_F(RunTest, ModesCarryOutTheirStepsInOrder) {
     std::vector<std::string> args;
     const char* winver;
     Calls calls;
+    int status = rsDone;
   } cases[] = {
       {"install",
        {"-i", "C:\\k.ztp"},
@@ -161,13 +165,15 @@ TEST_F(RunTest, ModesCarryOutTheirStepsInOrder) {
        "nt3",
        {"MigrateCurrentUser", "CheckAndRegisterAssociations",
         "ShowZentypMessage This operating system is not supported.  Please contact "
-        "Quenderwick for more details."}},
+        "Quenderwick for more details."},
+       rsFailed},
       {"2003 is not supported either",
        {"-v", "k.ztp"},
        "2003",
        {"MigrateCurrentUser", "CheckAndRegisterAssociations",
         "ShowZentypMessage This operating system is not supported.  Please contact "
-        "Quenderwick for more details."}},
+        "Quenderwick for more details."},
+       rsFailed},
       {"main window", {}, "xp", {"MigrateCurrentUser", "RunMainForm"}},
       {"about", {"-a"}, "xp", {"MigrateCurrentUser", "ShowAboutFromCommandLine"}},
       {"register",
@@ -185,7 +191,7 @@ TEST_F(RunTest, ModesCarryOutTheirStepsInOrder) {
   for (const Case& c : cases) {
     calls_.clear();
     machine_->MutableConfig().version = OsVersionFromName(c.winver);
-    EXPECT_EQ(RunWith(c.args), 0) << c.name;
+    EXPECT_EQ(RunWith(c.args), c.status) << c.name;
     EXPECT_EQ(calls_, c.calls) << c.name;
     ExpectReleased();
   }
@@ -203,20 +209,20 @@ TEST_F(RunTest, AProductUninstallThatDidNotRunToItsEndFailsTheRun) {
 
 TEST_F(RunTest, FileModeChecksEndTheRun) {
   administrator_ = false;
-  RunWith({"-i", "k.ztp"});
+  EXPECT_EQ(RunWith({"-i", "k.ztp"}), rsFailed);
   EXPECT_EQ(calls_.back(),
             "ShowZentypMessage You can only install or uninstall keyboards as Administrator.  "
             "Use Control Panel to select languages for use as a normal user.");
 
   calls_.clear();
   notInstalled_ = true;
-  RunWith({"-u", "Greek"});
+  EXPECT_EQ(RunWith({"-u", "Greek"}), rsFailed);
   EXPECT_EQ(calls_.back(), "IsAdministrator");
   EXPECT_EQ(prompter_.Texts().back(), "the product key is missing");
 
   calls_.clear();
   associationsOk_ = false;
-  RunWith({"-i", "k.ztp"});
+  EXPECT_EQ(RunWith({"-i", "k.ztp"}), rsFailed);
   EXPECT_EQ(calls_, (Calls{"MigrateCurrentUser", "CheckAndRegisterAssociations"}));
   ExpectReleased();
 }
@@ -227,7 +233,7 @@ TEST_F(RunTest, ASecondInstanceOnlySaysItIsRunning) {
   for (std::vector<std::string> args : {std::vector<std::string>{"-?"}, {"-bad"}, {"-i", "x"}}) {
     calls_.clear();
     prompter_.Clear();
-    RunWith(args);
+    EXPECT_EQ(RunWith(args), rsFailed);
     EXPECT_TRUE(calls_.empty());
     EXPECT_EQ(prompter_.Texts(),
               (Calls{"Quenderwick Zentyp Configuration is already running.  Please finish the "
@@ -240,7 +246,12 @@ TEST_F(RunTest, ASecondInstanceOnlySaysItIsRunning) {
 }
 
 TEST_F(RunTest, ARejectedCommandLineOpensTheUsagePageWithoutMigrating) {
-  RunWith({"-i"});
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RunWith({"-i"}), rsRejected);
+  EXPECT_EQ(RunWith({"-I", "x", "-Nonsense", "-s"}), rsRejected);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "ztshell: \"-i\" needs a file or name after it\n"
+            "ztshell: \"-Nonsense\" is not a switch of this program\n");
   EXPECT_TRUE(calls_.empty());
   RunWith({"-?"});
   EXPECT_EQ(calls_, (Calls{"MigrateCurrentUser"}));
@@ -248,7 +259,7 @@ TEST_F(RunTest, ARejectedCommandLineOpensTheUsagePageWithoutMigrating) {
   const std::string base = "mk:@MSITStore:C:\\Zentyp\\zentyp.chm::/";
   EXPECT_EQ(HelpCommands(),
             (Calls{base + "context/zentyp_usage.html", base + "context/zentyp_usage.html",
-                   base + "main/contents.html"}));
+                   base + "context/zentyp_usage.html", base + "main/contents.html"}));
   EXPECT_EQ(ZTShellPath, "C:\\Zentyp\\ztshell.exe");
   ExpectReleased();
 }
@@ -278,9 +289,16 @@ TEST_F(RunTest, VisualKeyboardStartTakesNoMutexAndDoesNotMigrate) {
 
 TEST_F(RunTest, InstallFailuresAreShownAndOtherExceptionsLeaveRunReleased) {
   installThrows_ = true;
-  EXPECT_EQ(RunWith({"-i", "k.ztp"}), 0);
+  EXPECT_EQ(RunWith({"-i", "k.ztp"}), rsFailed);
   EXPECT_EQ(prompter_.Texts().back(), "broken package");
   EXPECT_NE(calls_.back(), "RefreshKeyboards");
+
+  // A file that does not install (failed or cancelled): no refresh, and the run fails.
+  installThrows_ = false;
+  installs_ = false;
+  calls_.clear();
+  EXPECT_EQ(RunWith({"-i", "k.ztp"}), rsFailed);
+  EXPECT_EQ(calls_.back(), "InstallFile k.ztp");
 
   viewThrows_ = true;
   EXPECT_THROW(RunWith({"-v", "k.ztp"}), Exception);
@@ -288,12 +306,15 @@ TEST_F(RunTest, InstallFailuresAreShownAndOtherExceptionsLeaveRunReleased) {
 }
 
 TEST_F(RunTest, UninstallAlwaysRefreshesAndOffersARestartWhenNeeded) {
-  uninstallResult_ = urCancelled;
-  RunWith({"-u", "Greek"});
-  EXPECT_EQ(calls_.back(), "RefreshKeyboards");
+  for (int result : {urCancelled, urFailed}) {
+    uninstallResult_ = result;
+    calls_.clear();
+    EXPECT_EQ(RunWith({"-u", "Greek"}), rsFailed);
+    EXPECT_EQ(calls_.back(), "RefreshKeyboards");
+  }
   calls_.clear();
   uninstallResult_ = urRebootNeeded;
-  RunWith({"-up", "Pack"});
+  EXPECT_EQ(RunWith({"-up", "Pack"}), rsDone);
   EXPECT_EQ(calls_.back(),
             "RestartWindows Some files were in use, and the computer must be rebooted to remove "
             "them.  Do you wish to do this now?");
@@ -301,7 +322,7 @@ TEST_F(RunTest, UninstallAlwaysRefreshesAndOffersARestartWhenNeeded) {
 
 TEST_F(RunTest, ProductInstallQuestions) {
   prompter_.Answer(mrNo);
-  RunWith({"-pri", "-q", "Install", "Zentyp?"});
+  EXPECT_EQ(RunWith({"-pri", "-q", "Install", "Zentyp?"}), rsFailed);
   EXPECT_EQ(calls_, (Calls{"MigrateCurrentUser"}));
   EXPECT_EQ(prompter_.Prompts().back().text, "Install Zentyp?");
   EXPECT_EQ(prompter_.Prompts().back().caption, "Confirm");
@@ -329,9 +350,19 @@ TEST_F(RunTest, ARegisterRunRecordsTheProgramFolderAsRoot) {
 
 TEST_F(RunTest, AModeThatIsNotAvailableSaysSoAndFails) {
   a_.RunMainForm = nullptr;
-  EXPECT_EQ(RunWith({}), 1);
+  EXPECT_EQ(RunWith({}), rsFailed);
   EXPECT_NE(prompter_.Texts().back().find("not available"), std::string::npos);
   ExpectReleased();
+
+  // A mode that is only partly there does the rest and says what it did not do.
+  a_.RegisterFileAssociations = nullptr;
+  calls_.clear();
+  EXPECT_EQ(RunWith({"-ra"}), rsFailed);
+  EXPECT_EQ(calls_, (Calls{"MigrateCurrentUser", "UpdateUnknownLanguageLayout"}));
+  EXPECT_NE(prompter_.Texts().back().find("Registering the file associations"), std::string::npos);
+  a_.MigrateCurrentUser = nullptr;
+  EXPECT_EQ(RunWith({"-m"}), rsFailed);
+  EXPECT_NE(prompter_.Texts().back().find("Migrating the settings"), std::string::npos);
 }
 
 }  // namespace

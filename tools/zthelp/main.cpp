@@ -1,19 +1,29 @@
 // The help viewer. The program asks for a page as "hh.exe mk:@MSITStore:<folder>zentyp.chm::
-// <page>" with the folder unquoted, so a folder with blanks arrives in pieces: the whole
-// rest of the command line is the address. Without a display the page's text goes to
-// standard output, so scripts and tests can read it and nothing waits for a person.
+// <page>" with the folder unquoted; WinExec hands this viewer the rest of that command line
+// as one argument, exactly as written. Typed at a shell, the address may come in several
+// words, joined again with one blank. Without a display the page's text goes to standard
+// output, so scripts and tests can read it and nothing waits for a person.
 
 #include <QApplication>
 #include <QByteArray>
+#include <QKeySequence>
 #include <QMessageBox>
+#include <QScreen>
+#include <QShortcut>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QUrl>
 #include <QVariant>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/display.h"
 #include "platform/help_file.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
@@ -66,25 +76,94 @@ class HelpBrowser : public QTextBrowser {
 
 int Fail(const std::string& message, bool display) {
   std::fprintf(stderr, "zthelp: %s\n", message.c_str());
-  if (display) QMessageBox::critical(nullptr, kCaption, QString::fromStdString(message));
+  if (display) {
+    // The message holds names from outside (a folder, a page): shown as they are.
+    QMessageBox box(QMessageBox::Critical, kCaption, QString::fromStdString(message));
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+  }
   return 1;
+}
+
+// The text of a frame's blocks; a table row goes on one line, its cells padded to their
+// column's width, as a reader of a terminal expects a table to look.
+void AppendPlainText(QTextFrame* frame, QString& out);
+
+QString CellText(const QTextTableCell& cell) {
+  QString text;
+  for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
+    QString part = it.currentBlock().text().simplified();
+    if (part.isEmpty()) continue;
+    if (!text.isEmpty()) text += ' ';
+    text += part;
+  }
+  return text;
+}
+
+void AppendTable(QTextTable* table, QString& out) {
+  std::vector<std::vector<QString>> rows(static_cast<size_t>(table->rows()));
+  std::vector<qsizetype> widths(static_cast<size_t>(table->columns()), 0);
+  for (int r = 0; r < table->rows(); ++r)
+    for (int c = 0; c < table->columns(); ++c) {
+      QString text = CellText(table->cellAt(r, c));
+      widths[static_cast<size_t>(c)] = std::max(widths[static_cast<size_t>(c)], text.size());
+      rows[static_cast<size_t>(r)].push_back(text);
+    }
+  for (const std::vector<QString>& row : rows) {
+    QString line;
+    for (size_t c = 0; c < row.size(); ++c)
+      line += c + 1 < row.size() ? row[c].leftJustified(widths[c] + 3) : row[c];
+    out += line.trimmed() + '\n';
+  }
+}
+
+void AppendPlainText(QTextFrame* frame, QString& out) {
+  for (QTextFrame::iterator it = frame->begin(); !it.atEnd(); ++it) {
+    if (QTextFrame* child = it.currentFrame()) {
+      if (auto* table = qobject_cast<QTextTable*>(child))
+        AppendTable(table, out);
+      else
+        AppendPlainText(child, out);
+    } else {
+      out += it.currentBlock().text() + '\n';
+    }
+  }
+}
+
+QString PlainText(const QTextDocument& doc) {
+  QString out;
+  AppendPlainText(doc.rootFrame(), out);
+  // Qt marks line breaks inside a block with U+2028.
+  out.replace(QChar(0x2028), '\n');
+  return out;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string address;
-  for (int i = 1; i < argc; ++i)
-    address += (i > 1 ? " " : "") + std::string(argv[i]);
-
-  bool display = false;
-  try {
-    display = zt::Machine().hasDisplay;
-  } catch (const zt::Exception&) {
-    // A bad machine setting does not stop a help page from showing.
+  if (argc < 2) {
+    std::fprintf(stderr,
+                 "usage: zthelp ADDRESS\n"
+                 "Shows a page of a help file, as \"hh.exe\" does; ADDRESS is\n"
+                 "  mk:@MSITStore:FOLDER\\zentyp.chm::/PAGE\n"
+                 "with FOLDER a Windows path, for example\n"
+                 "  zthelp 'mk:@MSITStore:Z:\\opt\\zentyp\\zentyp.chm::/main/contents.html'\n");
+    return 2;
   }
-  if (!display) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+  std::string address = argv[1];
+  for (int i = 2; i < argc; ++i)
+    address += " " + std::string(argv[i]);
+
+  std::string noDisplay;
+  const bool display = zt::OpenableDisplay(noDisplay);
+  if (!display) {
+    if (!noDisplay.empty()) std::fprintf(stderr, "zthelp: %s\n", noDisplay.c_str());
+    zt::UseNoDisplay();
+  }
+  // Qt gets the program's name alone: the address is ours, whatever words it holds.
+  int qtArgc = 1;
+  char* qtArgv[] = {argv[0], nullptr};
+  QApplication app(qtArgc, qtArgv);
 
   std::unique_ptr<zt::HelpFile> help;
   zt::HelpAddress target;
@@ -103,16 +182,26 @@ int main(int argc, char** argv) {
   if (!display) {
     QTextDocument doc;
     doc.setHtml(QString::fromUtf8(help->Page(target.page)));
-    std::string text = doc.toPlainText().toStdString();
+    std::string text = PlainText(doc).toStdString();
     std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputc('\n', stdout);
+    std::fflush(stdout);
     return 0;
   }
 
   HelpBrowser browser(*help);
-  browser.setWindowTitle(kCaption);
-  browser.resize(760, 600);
+  // The title names the page shown.
+  auto setTitle = [&browser] {
+    QString page = browser.documentTitle();
+    browser.setWindowTitle(page.isEmpty() ? kCaption : page + " - " + kCaption);
+  };
+  QObject::connect(&browser, &QTextBrowser::sourceChanged, &browser, setTitle);
   browser.setSource(PageUrl(target.page), QTextDocument::HtmlResource);
+  setTitle();
+  // At most 760 x 600, and never more than the screen offers at any scale.
+  QRect screen = browser.screen()->availableGeometry();
+  browser.resize(std::min(760, screen.width() * 9 / 10), std::min(600, screen.height() * 9 / 10));
+  QShortcut escape(QKeySequence(Qt::Key_Escape), &browser);
+  QObject::connect(&escape, &QShortcut::activated, &browser, &QWidget::close);
   browser.show();
   return app.exec();
 }

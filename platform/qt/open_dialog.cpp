@@ -1,0 +1,84 @@
+#include "platform/qt/open_dialog.h"
+
+#include "platform/paths.h"
+#include "platform/platform.h"
+
+namespace zt {
+namespace {
+
+TOpenDialog::TChooser& Chooser() {
+  static TOpenDialog::TChooser chooser;
+  return chooser;
+}
+
+// Accept goes through OnCanClose first: a refused file keeps the dialog open.
+class CheckedFileDialog : public QFileDialog {
+ public:
+  CheckedFileDialog(QWidget* owner, std::function<bool(const QString&)> canClose)
+      : QFileDialog(owner), canClose_(std::move(canClose)) {}
+
+  void accept() override {
+    const QStringList files = selectedFiles();
+    if (files.isEmpty() || canClose_(files.first())) QFileDialog::accept();
+  }
+
+ private:
+  std::function<bool(const QString&)> canClose_;
+};
+
+}  // namespace
+
+void TOpenDialog::SetChooserForTests(TChooser chooser) {
+  Chooser() = std::move(chooser);
+}
+
+QStringList TOpenDialog::NameFilters(const std::string& filter) {
+  const QStringList parts = QString::fromStdString(filter).split(u'|');
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QStringList patterns;
+    for (QString pattern : parts[i + 1].split(u';', Qt::SkipEmptyParts)) {
+      patterns << pattern;
+      while (pattern.endsWith(u'?')) {
+        pattern.chop(1);
+        patterns << pattern;
+      }
+    }
+    filters << parts[i] + QStringLiteral(" (") + patterns.join(u' ') + u')';
+  }
+  return filters;
+}
+
+bool TOpenDialog::CanClose() {
+  bool canClose = true;
+  if (OnCanClose) OnCanClose(*this, canClose);
+  return canClose;
+}
+
+bool TOpenDialog::Execute() {
+  if (Chooser()) {
+    while (std::optional<std::string> pick = Chooser()(*this)) {
+      FileName = Completed(*pick);
+      if (CanClose()) return true;
+    }
+    return false;
+  }
+  if (!Machine().hasDisplay) return false;
+  CheckedFileDialog dialog(owner_, [this](const QString& file) {
+    FileName = Completed(WindowsPath(file.toStdString()));
+    return CanClose();
+  });
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  Prepare(dialog);
+  dialog.setWindowTitle(QString::fromStdString(Title));
+  dialog.setNameFilters(NameFilters(Filter));
+  if (!FileName.empty()) dialog.selectFile(QString::fromStdString(HostPath(FileName)));
+  return dialog.exec() == QDialog::Accepted;
+}
+
+void TOpenDialog::Prepare(QFileDialog& dialog) const {
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+}
+
+}  // namespace zt

@@ -1,0 +1,109 @@
+// Whatever loads as a visual keyboard is exported as a web page with the plain key style into
+// a fresh folder of a private machine: no crash, and the page is UTF-8 throughout, except for
+// the three-byte forms that lone low surrogates of key texts become.
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/platform.h"
+#include "viskbd/model/visual_keyboard.h"
+#include "viskbd/visual_keyboard_export_html.h"
+
+namespace {
+
+void RemoveTree(const std::string& root) {
+  nftw(
+      root.c_str(),
+      [](const char* path, const struct stat*, int, struct FTW*) { return remove(path); }, 16,
+      FTW_DEPTH | FTW_PHYS);
+}
+
+class Sandbox {
+ public:
+  Sandbox() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zvk_export_fuzz-XXXXXX";
+    if (!mkdtemp(pattern.data())) std::abort();
+    root_ = pattern;
+    zt::PlatformConfig config;
+    config.prefixDir = root_ + "/prefix";
+    config.runtimeDir = root_ + "/run";
+    config.userName = "fuzz";
+    mkdir(config.prefixDir.c_str(), 0700);
+    mkdir(config.runtimeDir.c_str(), 0700);
+    zt::Platform::Install(std::make_unique<zt::Platform>(std::move(config)));
+    out_ = root_ + "/out";
+  }
+  ~Sandbox() { RemoveTree(root_); }
+
+  // A fresh, empty folder for one export.
+  std::string FreshFolder() {
+    RemoveTree(out_);
+    mkdir(out_.c_str(), 0700);
+    return zt::WindowsPath(out_);
+  }
+  std::string Read(const std::string& windowsPath) const {
+    std::ifstream in(zt::HostPath(windowsPath), std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+ private:
+  std::string root_;
+  std::string out_;
+};
+
+// UTF-8, with ED B0 80 to ED BF BF (encoded low surrogates) also allowed.
+bool ValidExportText(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    auto b = static_cast<unsigned char>(text[i]);
+    size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > text.size()) return false;
+    uint32_t c = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
+    for (size_t k = 1; k < n; ++k) {
+      auto t = static_cast<unsigned char>(text[i + k]);
+      if ((t & 0xC0) != 0x80) return false;
+      c = (c << 6) | (t & 0x3F);
+    }
+    static constexpr uint32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kMinimum[n] || c > 0x10FFFF) return false;
+    if (c >= 0xD800 && c <= 0xDBFF) return false;  // a high surrogate is never written
+    i += n;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Sandbox sandbox;
+  zt::TVisualKeyboardStream stream(std::string_view(reinterpret_cast<const char*>(data), size));
+  zt::TVisualKeyboard keyboard;
+  try {
+    keyboard.Header.LoadFromStream(stream);
+    keyboard.Keys.LoadFromStream(stream);
+  } catch (const zt::Exception&) {
+    // What was read before the failure is exported all the same, as the window would.
+  }
+  std::string page = sandbox.FreshFolder() + "\\keyboard.html";
+  try {
+    zt::TVisualKeyboardExportHTML exporter(&keyboard, zt::TKeyBitmapInfo{});
+    exporter.ExportToFile(page);
+  } catch (const zt::Exception&) {
+    return 0;  // an image the writer refused ends the export with its message
+  }
+  if (!ValidExportText(sandbox.Read(page))) __builtin_trap();
+  return 0;
+}
