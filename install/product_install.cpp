@@ -2,6 +2,8 @@
 
 #include <cxxabi.h>
 
+#include <cctype>
+
 #include <cstdlib>
 #include <typeinfo>
 
