@@ -3,7 +3,6 @@
 #include <cxxabi.h>
 
 #include <cctype>
-
 #include <cstdlib>
 #include <typeinfo>
 
