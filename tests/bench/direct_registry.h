@@ -131,8 +131,9 @@ class DirectRegistry {
     Done(delete_);
   }
 
-  // One write transaction around the statements up to Commit.
-  void Begin() { Exec("BEGIN IMMEDIATE"); }
+  // One transaction around a group of the statements above: reading (a deferred BEGIN) or
+  // writing (BEGIN IMMEDIATE).
+  void Begin(bool write) { Exec(write ? "BEGIN IMMEDIATE" : "BEGIN"); }
   void Commit() { Exec("COMMIT"); }
 
  private:

@@ -1,7 +1,9 @@
 // The keyboard model over the registry: TRegKeyboardList.Load then RemoveStaleAndSave with 200
-// installed keyboards (100 for all users, 100 for the user), each seen by the user before,
-// beside a twin that reads the same keyboard files and issues the same registry reads and
-// writes straight through sqlite3 on the same file.
+// and 1,000 installed keyboards (half for all users, half for the user), each seen by the
+// user before, beside two floors that read the same keyboard files and issue the same
+// registry reads and writes straight through sqlite3 on the same file: one statement at a
+// time, and grouped in one read and one write transaction (the cheapest correct way, which
+// the model is held to: within 2 times).
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +22,6 @@
 namespace zt {
 namespace {
 
-constexpr int kPerRoot = 100;
 const std::string kProduct = "\\Software\\Quenderwick\\Zentyp\\6.0\\";
 const std::vector<std::string> kProductPath = {"Software", "Quenderwick", "Zentyp", "6.0"};
 
@@ -35,11 +36,11 @@ std::string KeyboardFile(bool allUsers, int i) {
 struct Machine {
   test::ScopedPlatform platform;
   std::string file;
-  Machine() {
+  explicit Machine(int perRoot) {
     file = platform.Scratch("registry.db");
     platform->MutableConfig().registryFile = file;
     for (bool allUsers : {true, false}) {
-      for (int i = 0; i < kPerRoot; ++i) {
+      for (int i = 0; i < perRoot; ++i) {
         std::string name = KeyboardName(allUsers, i);
         test::WriteHostFile(HostPath(KeyboardFile(allUsers, i)),
                             test::ZtxWriter()
@@ -66,16 +67,17 @@ struct Machine {
 };
 
 void BM_Keyboards_LoadRemoveStaleAndSave(benchmark::State& state) {
-  Machine machine;
+  const int perRoot = static_cast<int>(state.range(0));
+  Machine machine(perRoot);
   for (auto _ : state) {
     TRegKeyboardList list;
     list.Load();
     list.RemoveStaleAndSave();
-    if (list.Count() != 2 * kPerRoot || list.Items(0).KeyboardName.empty())
+    if (list.Count() != 2 * perRoot || list.Items(0).KeyboardName.empty())
       state.SkipWithError("keyboards not read");
   }
 }
-BENCHMARK(BM_Keyboards_LoadRemoveStaleAndSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Keyboards_LoadRemoveStaleAndSave)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 
 std::vector<std::string> Path(const std::string& subKey, const std::string& name = "") {
   std::vector<std::string> path = kProductPath;
@@ -93,12 +95,14 @@ std::string ReadFile(const std::string& hostPath) {
 
 // The same work as the model: per keyboard the installed key (four values and the test for a
 // visual keyboard), the active key (two tests and two reads), the file; then the active
-// subkeys listed twice, each active key written, and the numbered values rewritten.
-void BM_Direct_LoadRemoveStaleAndSave(benchmark::State& state) {
-  Machine machine;
+// subkeys listed twice, each active key written, and the numbered values rewritten. With
+// `grouped`, the reads go in one read transaction and the writes in one write transaction.
+void DirectLoadRemoveStaleAndSave(benchmark::State& state, bool grouped) {
+  Machine machine(static_cast<int>(state.range(0)));
   bench::DirectRegistry direct(machine.file);
   using bench::kMachineHive, bench::kUserHive;
   for (auto _ : state) {
+    if (grouped) direct.Begin(false);
     std::vector<std::string> names;
     size_t bytes = 0;
     for (int64_t hive : {kMachineHive, kUserHive}) {
@@ -122,6 +126,10 @@ void BM_Direct_LoadRemoveStaleAndSave(benchmark::State& state) {
     }
     int64_t activeKeyboards = direct.OpenPath(kUserHive, Path("Active Keyboards"));
     benchmark::DoNotOptimize(direct.SubKeys(activeKeyboards));
+    if (grouped) {
+      direct.Commit();
+      direct.Begin(true);
+    }
     benchmark::DoNotOptimize(direct.SubKeys(activeKeyboards));
     for (size_t i = 0; i < names.size(); ++i) {
       int64_t active = direct.OpenPath(kUserHive, Path("Active Keyboards", names[i]));
@@ -132,10 +140,23 @@ void BM_Direct_LoadRemoveStaleAndSave(benchmark::State& state) {
       direct.Delete(activeKeyboards, value);
     for (size_t i = 0; i < names.size(); ++i)
       direct.Write(activeKeyboards, IntToStr(static_cast<int64_t>(i)), names[i]);
+    if (grouped) direct.Commit();
     if (bytes == 0) state.SkipWithError("files not read");
   }
 }
-BENCHMARK(BM_Direct_LoadRemoveStaleAndSave)->Unit(benchmark::kMillisecond);
+
+void BM_Direct_LoadRemoveStaleAndSave(benchmark::State& state) {
+  DirectLoadRemoveStaleAndSave(state, false);
+}
+BENCHMARK(BM_Direct_LoadRemoveStaleAndSave)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+
+void BM_DirectOneTransaction_LoadRemoveStaleAndSave(benchmark::State& state) {
+  DirectLoadRemoveStaleAndSave(state, true);
+}
+BENCHMARK(BM_DirectOneTransaction_LoadRemoveStaleAndSave)
+    ->Arg(100)
+    ->Arg(500)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zt
