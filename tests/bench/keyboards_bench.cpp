@@ -7,8 +7,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "core/reg_keyboards.h"
@@ -23,7 +21,6 @@ namespace zt {
 namespace {
 
 const std::string kProduct = "\\Software\\Quenderwick\\Zentyp\\6.0\\";
-const std::vector<std::string> kProductPath = {"Software", "Quenderwick", "Zentyp", "6.0"};
 
 std::string KeyboardName(bool allUsers, int i) {
   return (allUsers ? "Common" : "Mine") + IntToStr(1000 + i);
@@ -79,70 +76,13 @@ void BM_Keyboards_LoadRemoveStaleAndSave(benchmark::State& state) {
 }
 BENCHMARK(BM_Keyboards_LoadRemoveStaleAndSave)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 
-std::vector<std::string> Path(const std::string& subKey, const std::string& name = "") {
-  std::vector<std::string> path = kProductPath;
-  path.push_back(subKey);
-  if (!name.empty()) path.push_back(name);
-  return path;
-}
-
-std::string ReadFile(const std::string& hostPath) {
-  std::ifstream in(hostPath, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-// The same work as the model: per keyboard the installed key (four values and the test for a
-// visual keyboard), the active key (two tests and two reads), the file; then the active
-// subkeys listed twice, each active key written, and the numbered values rewritten. With
-// `grouped`, the reads go in one read transaction and the writes in one write transaction.
+// The same work as the model straight through sqlite3 (tests/bench/direct_registry.h); with
+// `grouped`, the reads in one read transaction and the writes in one write transaction.
 void DirectLoadRemoveStaleAndSave(benchmark::State& state, bool grouped) {
   Machine machine(static_cast<int>(state.range(0)));
   bench::DirectRegistry direct(machine.file);
-  using bench::kMachineHive, bench::kUserHive;
-  for (auto _ : state) {
-    if (grouped) direct.Begin(false);
-    std::vector<std::string> names;
-    size_t bytes = 0;
-    for (int64_t hive : {kMachineHive, kUserHive}) {
-      for (const std::string& name :
-           direct.SubKeys(direct.OpenPath(hive, Path("Installed Keyboards")))) {
-        int64_t key = direct.OpenPath(hive, Path("Installed Keyboards", name));
-        benchmark::DoNotOptimize(direct.Read(key, "zentyp default hotkey"));
-        std::string file = direct.Read(key, "zentyp file");
-        benchmark::DoNotOptimize(direct.Read(key, "zentyp keyboard id"));
-        benchmark::DoNotOptimize(direct.Read(key, "default language id"));
-        benchmark::DoNotOptimize(direct.Read(key, "package name"));
-        benchmark::DoNotOptimize(direct.Exists(key, "visual keyboard"));
-        int64_t active = direct.OpenPath(kUserHive, Path("Active Keyboards", name));
-        if (direct.Exists(active, "zentyp id"))
-          benchmark::DoNotOptimize(direct.Read(active, "zentyp id"));
-        if (direct.Exists(active, "zentyp active hotkey"))
-          benchmark::DoNotOptimize(direct.Read(active, "zentyp active hotkey"));
-        bytes += ReadFile(HostPath(file)).size();
-        names.push_back(name);
-      }
-    }
-    int64_t activeKeyboards = direct.OpenPath(kUserHive, Path("Active Keyboards"));
-    benchmark::DoNotOptimize(direct.SubKeys(activeKeyboards));
-    if (grouped) {
-      direct.Commit();
-      direct.Begin(true);
-    }
-    benchmark::DoNotOptimize(direct.SubKeys(activeKeyboards));
-    for (size_t i = 0; i < names.size(); ++i) {
-      int64_t active = direct.OpenPath(kUserHive, Path("Active Keyboards", names[i]));
-      direct.Write(active, "zentyp id", IntToHex(static_cast<int64_t>(i), 8));
-      direct.Write(active, "zentyp active hotkey", "0");
-    }
-    for (const std::string& value : direct.Values(activeKeyboards))
-      direct.Delete(activeKeyboards, value);
-    for (size_t i = 0; i < names.size(); ++i)
-      direct.Write(activeKeyboards, IntToStr(static_cast<int64_t>(i)), names[i]);
-    if (grouped) direct.Commit();
-    if (bytes == 0) state.SkipWithError("files not read");
-  }
+  for (auto _ : state)
+    if (bench::DirectKeyboardListWork(direct, grouped) == 0) state.SkipWithError("files not read");
 }
 
 void BM_Direct_LoadRemoveStaleAndSave(benchmark::State& state) {

@@ -1,5 +1,7 @@
 #include "tests/support/package_archive_writer.h"
 
+#include "tests/support/scoped_platform.h"
+
 namespace zt::test {
 
 PackageArchiveWriter& PackageArchiveWriter::Add(const std::string& fileName,
@@ -14,12 +16,16 @@ PackageArchiveWriter& PackageArchiveWriter::ListDescription(bool listed) {
   return *this;
 }
 
-ZipWriter PackageArchiveWriter::Zip(const std::string& folder) const {
+std::string PackageArchiveWriter::Description() const {
   PackageInfWriter text = inf;
   if (listDescription_) text.File("Package information", "ztp.inf");
+  return text.Build();
+}
+
+ZipWriter PackageArchiveWriter::Zip(const std::string& folder) const {
   ZipWriter zip;
   if (!folder.empty()) zip.Folder(folder);
-  zip.Deflated(folder + "ztp.inf", text.Build());
+  zip.Deflated(folder + "ztp.inf", Description());
   for (const auto& [name, bytes] : files_)
     zip.Deflated(folder + name, bytes);
   return zip;
@@ -27,6 +33,12 @@ ZipWriter PackageArchiveWriter::Zip(const std::string& folder) const {
 
 void PackageArchiveWriter::WriteTo(const std::string& hostPath) const {
   Zip().WriteTo(hostPath);
+}
+
+void PackageArchiveWriter::WriteFolder(const std::string& hostDir) const {
+  WriteHostFile(hostDir + "/ztp.inf", Description());
+  for (const auto& [name, bytes] : files_)
+    WriteHostFile(hostDir + "/" + name, bytes);
 }
 
 }  // namespace zt::test

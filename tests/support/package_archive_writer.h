@@ -22,8 +22,12 @@ class PackageArchiveWriter {
   // The archive; folder (with "/") puts every entry below it, as Info-ZIP's "zip -r" does.
   ZipWriter Zip(const std::string& folder = "") const;
   void WriteTo(const std::string& hostPath) const;
+  // The files as a folder, for other tools to pack.
+  void WriteFolder(const std::string& hostDir) const;
 
  private:
+  std::string Description() const;
+
   std::vector<std::pair<std::string, std::string>> files_;
   bool listDescription_ = true;
 };
