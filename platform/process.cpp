@@ -61,10 +61,11 @@ struct ProductProgram {
   const char* hostName;
   bool wholeCommandLine;
 };
-const ProductProgram kProductPrograms[] = {
-    {"ztshell.exe", "ztshell", false}, {"zentyp.exe", "zentyp", false},
-    {"hh.exe", "zthelp", true},          {"control.exe", "ztinput", false},
-    {"rundll32.exe", "ztinput", false}};
+const ProductProgram kProductPrograms[] = {{"ztshell.exe", "ztshell", false},
+                                           {"zentyp.exe", "zentyp", false},
+                                           {"hh.exe", "zthelp", true},
+                                           {"control.exe", "ztinput", false},
+                                           {"rundll32.exe", "ztinput", false}};
 
 const ProductProgram* FindProductProgram(const std::string& fileName) {
   for (const ProductProgram& row : kProductPrograms)

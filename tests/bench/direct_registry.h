@@ -128,11 +128,6 @@ class DirectRegistry {
     if (sqlite3_step(write_) != SQLITE_DONE) throw std::runtime_error("write failed");
     Done(write_);
   }
-  // BEGIN, COMMIT: the floor does its reads in one transaction and its writes in another.
-  void Exec(const char* sql) {
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-      throw std::runtime_error(sqlite3_errmsg(db_));
-  }
   void Delete(int64_t key, const std::string& name) {
     std::string fold = RegFoldName(name);
     sqlite3_bind_int64(delete_, 1, key);

@@ -23,8 +23,9 @@ std::vector<std::pair<std::string, std::string>> Entries(test::ScopedPlatform& m
   EXPECT_EQ(unzip.ExtractAll(), unzip.EntryCount());
   std::vector<std::pair<std::string, std::string>> entries;
   for (int i = 0; i < unzip.EntryCount(); ++i)
-    entries.emplace_back(unzip.EntryFileName(i),
-                         test::ReadHostFile(machine.Scratch(folder + "/" + unzip.EntryFileName(i))));
+    entries.emplace_back(
+        unzip.EntryFileName(i),
+        test::ReadHostFile(machine.Scratch(folder + "/" + unzip.EntryFileName(i))));
   return entries;
 }
 

@@ -20,17 +20,9 @@
 #include "tests/support/scoped_platform.h"
 #include "tests/support/scripted_form_loader.h"
 #include "tests/support/scripted_prompter.h"
+#include "tests/support_qt/form_helpers.h"
 
 namespace zt::test {
-
-// A key as the user presses it on a control.
-inline void PressKey(QWidget* control, int key, Qt::KeyboardModifiers modifiers = {}) {
-  const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QString();
-  QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-  QApplication::sendEvent(control, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-  QApplication::sendEvent(control, &release);
-}
 
 // A machine with the product registered for all users and a display, the scripted prompter,
 // the runtime's window listening, and helpers to seed and read what the window works on.
