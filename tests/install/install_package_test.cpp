@@ -246,6 +246,13 @@ TEST(InstallPackage, StartMenuItemsFollowTheSystemTheRightsAndTheSubfolderOption
 
     const std::string folder =
         (c.admin || IsWin9x(GetOsVersion()) ? kAllUsersRoot : kUserRoot) + "_Package\\Pkg\\";
+    const bool allUsers = c.admin || IsWin9x(GetOsVersion());
+    EXPECT_EQ(m.Value(allUsers ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER, kPackages + "Pkg",
+                      "package inf file"),
+              folder + "ztp.inf");
+    EXPECT_EQ(m.KeyExists(HKEY_LOCAL_MACHINE,
+                          std::string(regnames::SRegKey_Uninstall) + "\\Zentyp Package Pkg"),
+              allUsers);
     const std::string links = c.root + "Greek\\";
     EXPECT_EQ(Ini(folder + "ztp.inf", "Uninstall", "StartMenuPath"), c.root + "Greek");
     ShortcutInfo uninstall = Link(links + "Uninstall Test package.lnk");
