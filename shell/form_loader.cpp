@@ -1,11 +1,14 @@
 #include "shell/form_loader.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEventLoop>
 #include <cstdio>
 
+#include "install/application_icon.h"
 #include "install/form_loader.h"
 #include "platform/platform.h"
+#include "platform/prompter.h"
 #include "shell/forms/frm_install.h"
 #include "shell/forms/icons.h"
 #include "shell/forms/zentyp_forms.h"
@@ -19,6 +22,13 @@ auto NoOutputs = [](auto&) {};
 class QtFormLoader : public FormLoader {
  public:
   int ShowAboutForm() override { return zt::ShowAboutForm(nullptr, {}); }
+  // This build has no setup wizard yet.
+  int ShowAppInstallForm(bool, bool) override {
+    ShowMessage(
+        "The setup wizard is not available in this build of Quenderwick Zentyp "
+        "Configuration.");
+    return mrCancel;
+  }
   int ShowAssociateForm(bool& dontAskAgain) override {
     return zt::ShowAssociateForm(nullptr, dontAskAgain);
   }
@@ -41,6 +51,15 @@ class QtFormLoader : public FormLoader {
   int ShowViewPackageForm(const TPackage* package, const TKeyboardInfo* keyboardInfo, int mode,
                           const std::string& fileName, const std::string& tempPath) override {
     return zt::ShowViewPackageForm(nullptr, package, keyboardInfo, mode, fileName, tempPath);
+  }
+};
+
+// The application's icon drawn from the program's icons.
+class QtApplicationIcon : public ApplicationIcon {
+ public:
+  void Set(int iconResId) override {
+    ApplicationIcon::Set(iconResId);
+    QApplication::setWindowIcon(ProgramIcon(iconResId));
   }
 };
 
@@ -133,6 +152,7 @@ int ShowViewPackageForm(QWidget* owner, const TPackage* package, const TKeyboard
 
 void RegisterFormLoader() {
   Platform::Current().Replace<FormLoader>(std::make_unique<QtFormLoader>());
+  Platform::Current().Replace<ApplicationIcon>(std::make_unique<QtApplicationIcon>());
 }
 
 void ShowAboutFromCommandLine() {
