@@ -38,6 +38,10 @@ bool DeleteFileOnReboot(const std::string& fileName);
 bool DeleteFileNowOrOnReboot(const std::string& fileName);
 // Asks `prompt` (when not empty, OK and Cancel), then requests a restart; true when started.
 bool RestartWindows(const std::string& prompt);
+// The question after an uninstall that left files for the restart.
+inline constexpr const char* SRestartToRemoveFiles =
+    "Some files were in use, and the computer must be rebooted to remove them.  Do you wish to "
+    "do this now?";
 
 // The Add/Remove Programs entry of an installed keyboard or package.
 void CreateUninstallEntry(const std::string& description, const std::string& fileName,

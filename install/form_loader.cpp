@@ -13,6 +13,11 @@ namespace {
 class NoWindowFormLoader : public FormLoader {
  public:
   int ShowAboutForm() override { return Cancel("The about box"); }
+  int ShowAppInstallForm(bool, bool) override {
+    std::fprintf(stderr,
+                 "ztshell: The setup wizard is not available in this program; cancelled.\n");
+    return mrCancel;
+  }
   int ShowAssociateForm(bool& dontAskAgain) override {
     dontAskAgain = false;
     return Cancel("The file association question");

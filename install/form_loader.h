@@ -18,6 +18,10 @@ class FormLoader : public Service {
  public:
   // The about box without the licence link.
   virtual int ShowAboutForm() = 0;
+  // The product's setup wizard: mrOk once it has installed, mrCancel when it did not (its
+  // set-up files are missing, it failed, or the user cancelled). Silent installs without
+  // showing it and needs no display.
+  virtual int ShowAppInstallForm(bool createStartMenu, bool silent) = 0;
   // The file-association question: mrYes, mrNo or mrCancel; DontAskAgain takes the state of
   // its check box whatever closed it.
   virtual int ShowAssociateForm(bool& dontAskAgain) = 0;

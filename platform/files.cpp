@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 
 #include "platform/errors.h"
+#include "platform/file_usage.h"
 #include "platform/paths.h"
 #include "platform/prefix.h"
 #include "platform/rtl.h"
@@ -478,6 +480,51 @@ FileHandle CreateFileForWriting(const std::string& fileName) {
   }
   handle.fd_ = fd;
   handle.faultPath_ = fileName;
+  return handle;
+}
+
+FileHandle CreateFileUnshared(const std::string& fileName) {
+  FileHandle handle;
+  if (Faulted(FileOperation::Create, fileName)) return handle;
+  std::string host = ToHost(fileName);
+  if (host.empty() || !MayChange(host)) return handle;
+  int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    SetLastError(ErrorFor(errno, host));
+    return handle;
+  }
+  // The lock comes before the truncation: a second writer must not empty the first one's file.
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    SetLastError(errno == EWOULDBLOCK ? ERROR_SHARING_VIOLATION : ErrorFromErrno(errno));
+    close(fd);
+    return handle;
+  }
+  if (ftruncate(fd, 0) != 0) {
+    SetLastError(ErrorFromErrno(errno));
+    close(fd);
+    return handle;
+  }
+  handle.fd_ = fd;
+  return handle;
+}
+
+FileHandle OpenFileExclusive(const std::string& fileName) {
+  FileHandle handle;
+  std::string host = ToHost(fileName);
+  if (host.empty()) return handle;
+  // Asked before this process opens the file itself, which would count as a user.
+  if (IsFileInUse(fileName)) {
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return handle;
+  }
+  if (!MayChange(host)) return handle;
+  int fd = open(host.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    const bool refused = errno == EACCES || errno == EPERM || errno == EROFS;
+    SetLastError(refused ? ERROR_ACCESS_DENIED : ErrorFor(errno, host));
+    return handle;
+  }
+  handle.fd_ = fd;
   return handle;
 }
 

@@ -80,6 +80,8 @@ class FileHandle {
  private:
   friend FileHandle CreateNewFile(const std::string&, bool);
   friend FileHandle CreateFileForWriting(const std::string&);
+  friend FileHandle CreateFileUnshared(const std::string&);
+  friend FileHandle OpenFileExclusive(const std::string&);
   int fd_ = -1;
   std::string deletePath_;  // host path removed on close; '' for a file that stays
   std::string faultPath_;   // Windows path the fault seam is asked about on every write
@@ -90,6 +92,16 @@ class FileHandle {
 // Creates a new file for reading and writing that nobody else has open: it fails with
 // ERROR_FILE_EXISTS when the name exists in any form, a planted link included.
 FileHandle CreateNewFile(const std::string& fileName, bool deleteOnClose);
+// Creates a file anew for writing without sharing (CREATE_ALWAYS, share mode 0): the file is
+// made or opened and locked exclusively (flock) before it is emptied, so that a second open
+// of the same file fails with ERROR_SHARING_VIOLATION and leaves the first one's contents.
+FileHandle CreateFileUnshared(const std::string& fileName);
+// Opens an existing file for reading and writing without sharing (OPEN_EXISTING, share mode
+// 0), as Windows programs do to learn whether a file is free: ERROR_SHARING_VIOLATION when
+// it is in use (IsFileInUse), ERROR_ACCESS_DENIED when it may not be opened for writing
+// (the host's permissions, a read-only file system, or the emulated rights), otherwise the
+// code of the failure.
+FileHandle OpenFileExclusive(const std::string& fileName);
 
 // Creates a file for writing, or empties the one of that name, as a create-always open does;
 // a link planted at the name is not followed. The fault seam is asked about the creation

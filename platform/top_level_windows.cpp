@@ -2,8 +2,10 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/x11_display.h"
@@ -35,6 +37,23 @@ bool WindowManagerSupports(Display* display, Atom name) {
   }
   if (data) XFree(data);
   return found;
+}
+
+// A window property of 32-bit items (atoms, windows, cardinals); empty when missing.
+std::vector<unsigned long> LongProperty(Display* display, Window window, Atom name, Atom type) {
+  std::vector<unsigned long> items;
+  Atom actual;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, name, 0, 1 << 16, False, type, &actual, &format, &count,
+                         &after, &data) == Success &&
+      data && format == 32) {
+    auto* longs = reinterpret_cast<unsigned long*>(data);
+    items.assign(longs, longs + count);
+  }
+  if (data) XFree(data);
+  return items;
 }
 
 class X11TopLevelWindows : public TopLevelWindows {
@@ -101,6 +120,65 @@ class X11TopLevelWindows : public TopLevelWindows {
     }
     return 0;
   }
+
+  std::vector<HTOPWND> Windows() override {
+    Display* display = X11Display();
+    if (!display) return TopLevelWindows::Windows();
+    const Window root = DefaultRootWindow(display);
+    // Both lists run from the bottom of the stacking order up.
+    std::vector<unsigned long> stack = LongProperty(
+        display, root, XInternAtom(display, "_NET_CLIENT_LIST_STACKING", False), XA_WINDOW);
+    if (stack.empty()) {
+      Window rootReturn, parent;
+      Window* children = nullptr;
+      unsigned int n = 0;
+      if (XQueryTree(display, root, &rootReturn, &parent, &children, &n) && children)
+        stack.assign(children, children + n);
+      if (children) XFree(children);
+    }
+    std::vector<HTOPWND> list;
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+      list.push_back(FromX(static_cast<Window>(*it)));
+    return list;
+  }
+
+  bool Visible(HTOPWND window) override {
+    Display* display = X11Display();
+    if (!display) return TopLevelWindows::Visible(window);
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, ToX(window), &attributes) &&
+           attributes.map_state == IsViewable;
+  }
+
+  std::string Text(HTOPWND window) override {
+    Display* display = X11Display();
+    if (!display) return TopLevelWindows::Text(window);
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(display, ToX(window), XInternAtom(display, "_NET_WM_NAME", False), 0,
+                           1 << 16, False, XInternAtom(display, "UTF8_STRING", False), &type,
+                           &format, &count, &after, &data) == Success &&
+        data && format == 8 && count > 0) {
+      text.assign(reinterpret_cast<char*>(data), count);
+      XFree(data);
+      return text;
+    }
+    if (data) XFree(data);
+    XTextProperty property;
+    if (!XGetWMName(display, ToX(window), &property)) return text;
+    char** list = nullptr;
+    int n = 0;
+    if (Xutf8TextPropertyToTextList(display, &property, &list, &n) >= Success && list && n > 0)
+      text = list[0];
+    else if (property.value)
+      text.assign(reinterpret_cast<char*>(property.value), property.nitems);
+    if (list) XFreeStringList(list);
+    if (property.value) XFree(property.value);
+    return text;
+  }
 };
 
 }  // namespace
@@ -110,9 +188,38 @@ bool TopLevelWindows::SetForeground(HTOPWND window) {
   return window != nullptr;
 }
 
-uint32_t TopLevelWindows::ThreadProcessId(HTOPWND, uint32_t* processId) {
-  if (processId) *processId = 0;
-  return 0;
+namespace {
+
+const ListedWindow* Listed(const std::vector<ListedWindow>& windows, HTOPWND window) {
+  for (const ListedWindow& w : windows)
+    if (w.window == window) return &w;
+  return nullptr;
+}
+
+}  // namespace
+
+uint32_t TopLevelWindows::ThreadProcessId(HTOPWND window, uint32_t* processId) {
+  const ListedWindow* w = Listed(windows, window);
+  const uint32_t id = w ? w->processId : 0;
+  if (processId) *processId = id;
+  return id;
+}
+
+std::vector<HTOPWND> TopLevelWindows::Windows() {
+  std::vector<HTOPWND> list;
+  for (const ListedWindow& w : windows)
+    list.push_back(w.window);
+  return list;
+}
+
+bool TopLevelWindows::Visible(HTOPWND window) {
+  const ListedWindow* w = Listed(windows, window);
+  return w && w->visible;
+}
+
+std::string TopLevelWindows::Text(HTOPWND window) {
+  const ListedWindow* w = Listed(windows, window);
+  return w ? w->text : "";
 }
 
 std::unique_ptr<TopLevelWindows> TopLevelWindows::CreateHost(Platform&) {
@@ -129,6 +236,27 @@ bool SetForegroundWindow(HTOPWND window) {
 
 uint32_t GetWindowThreadProcessId(HTOPWND window, uint32_t* processId) {
   return PlatformService<TopLevelWindows>().ThreadProcessId(window, processId);
+}
+
+bool EnumWindows(WNDENUMPROC proc, intptr_t lParam) {
+  for (HTOPWND window : PlatformService<TopLevelWindows>().Windows())
+    if (!proc(window, lParam)) break;
+  return true;
+}
+
+bool IsWindowVisible(HTOPWND window) {
+  return PlatformService<TopLevelWindows>().Visible(window);
+}
+
+std::string GetWindowText(HTOPWND window, int maxCount) {
+  std::string text = PlatformService<TopLevelWindows>().Text(window);
+  // Counted in characters: a cut never splits one.
+  int characters = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+    if (++characters > maxCount - 1) return text.substr(0, i);
+  }
+  return text;
 }
 
 uint32_t GetCurrentThreadId() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -15,6 +16,14 @@ namespace zt {
 struct HTOPWND__;
 using HTOPWND = HTOPWND__*;
 
+// A window as the base class lists it.
+struct ListedWindow {
+  HTOPWND window = nullptr;
+  uint32_t processId = 0;
+  bool visible = true;
+  std::string text;
+};
+
 // The host's top-level windows. The host service asks the X server; without an X display
 // there is no foreground window and setting one changes nothing. Tests use the base class,
 // whose foreground they set and whose requests it records.
@@ -25,9 +34,18 @@ class TopLevelWindows : public Service {
   // The thread and, through `processId`, the process that made the window; 0 for a window
   // that has gone or does not say.
   virtual uint32_t ThreadProcessId(HTOPWND window, uint32_t* processId);
+  // The desktop's top-level windows from the top of the stacking order down: under X11 the
+  // window manager's _NET_CLIENT_LIST_STACKING, or without one the root window's children.
+  virtual std::vector<HTOPWND> Windows();
+  // Under X11: mapped and viewable.
+  virtual bool Visible(HTOPWND window);
+  // Under X11: _NET_WM_NAME, else WM_NAME, as UTF-8; '' for none.
+  virtual std::string Text(HTOPWND window);
 
   HTOPWND foreground = nullptr;
   std::vector<HTOPWND> setForegroundCalls;
+  // The base class's desktop, top first.
+  std::vector<ListedWindow> windows;
 
   static std::unique_ptr<TopLevelWindows> CreateHost(Platform& platform);
 };
@@ -37,6 +55,13 @@ HTOPWND GetForegroundWindow();
 // X input focus. A window that has gone is no error.
 bool SetForegroundWindow(HTOPWND window);
 uint32_t GetWindowThreadProcessId(HTOPWND window, uint32_t* processId);
+// EnumWindows: `proc` for each top-level window from the top down, until it returns false.
+// Without a display there are none. The program's message windows are never among them.
+using WNDENUMPROC = bool (*)(HTOPWND window, intptr_t lParam);
+bool EnumWindows(WNDENUMPROC proc, intptr_t lParam);
+bool IsWindowVisible(HTOPWND window);
+// The window's title, cut to maxCount - 1 characters.
+std::string GetWindowText(HTOPWND window, int maxCount);
 // The calling thread: the program has one user-interface thread, whose id is the process id.
 uint32_t GetCurrentThreadId();
 // Windows joins two threads' input states; X has nothing of the kind. Does nothing.

@@ -4,6 +4,8 @@
 #include "install/file_assoc.h"
 #include "install/install_file.h"
 #include "install/install_preferences.h"
+#include "install/migrate50.h"
+#include "install/product_install.h"
 #include "install/uninstall.h"
 #include "shell/form_loader.h"
 #include "shell/run.h"
@@ -14,6 +16,7 @@ namespace zt {
 TShellActions DefaultShellActions() {
   TShellActions actions;
   actions.RunVisualKeyboard = RunVisualKeyboard;
+  actions.MigrateCurrentUser = [] { MigrateCurrentUser(); };
   actions.ShowZentypMessage = ShowZentypMessage;
   actions.IsAdministrator = IsAdministrator;
   actions.RefreshKeyboards = RefreshKeyboards;
@@ -26,6 +29,7 @@ TShellActions DefaultShellActions() {
   actions.CheckAndRegisterAssociations = CheckAndRegisterAssociations;
   // "-psi" stays unavailable until the product setup is built: Run asks for both.
   actions.FixDeveloperUninstallEntry = FixDeveloperUninstallEntry;
+  actions.ProductUninstall = ProductUninstall;
   actions.InstallFile = InstallFile;
   actions.UninstallKeyboard = [](const std::string& name, unsigned flags) {
     return static_cast<int>(UninstallKeyboard(name, flags));

@@ -1,9 +1,11 @@
 #include "shell/form_loader.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEventLoop>
 #include <cstdio>
 
+#include "install/application_icon.h"
 #include "install/form_loader.h"
 #include "platform/platform.h"
 #include "platform/prompter.h"
@@ -19,6 +21,13 @@ auto NoOutputs = [](auto&) {};
 class QtFormLoader : public FormLoader {
  public:
   int ShowAboutForm() override { return zt::ShowAboutForm(nullptr, {}); }
+  // This build has no setup wizard yet.
+  int ShowAppInstallForm(bool, bool) override {
+    ShowMessage(
+        "The setup wizard is not available in this build of Quenderwick Zentyp "
+        "Configuration.");
+    return mrCancel;
+  }
   int ShowAssociateForm(bool& dontAskAgain) override {
     return zt::ShowAssociateForm(nullptr, dontAskAgain);
   }
@@ -47,6 +56,15 @@ class QtFormLoader : public FormLoader {
   static int NotBuilt(const std::string& what) {
     ShowMessage(what + " is not available in this build.");
     return mrCancel;
+  }
+};
+
+// The application's icon drawn from the program's icons.
+class QtApplicationIcon : public ApplicationIcon {
+ public:
+  void Set(int iconResId) override {
+    ApplicationIcon::Set(iconResId);
+    QApplication::setWindowIcon(ProgramIcon(iconResId));
   }
 };
 
@@ -110,6 +128,7 @@ int ShowUninstallProductForm(QWidget* owner, int iconResId, bool isProduct, bool
 
 void RegisterFormLoader() {
   Platform::Current().Replace<FormLoader>(std::make_unique<QtFormLoader>());
+  Platform::Current().Replace<ApplicationIcon>(std::make_unique<QtApplicationIcon>());
 }
 
 void ShowAboutFromCommandLine() {

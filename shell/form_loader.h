@@ -39,8 +39,9 @@ int ShowLoadedForm(QWidget* owner, Prepare&& prepare, Read&& read) {
   return result;
 }
 
-// Puts the shell's windows behind the form loader of install/form_loader.h, for install
-// code and start-up; the main block calls it once the application object exists.
+// Puts the shell's windows behind the form loader of install/form_loader.h, and its icons
+// behind the application icon of install/application_icon.h, for install code and start-up;
+// the main block calls it once the application object exists.
 void RegisterFormLoader();
 
 // The main configuration window as the program's main window, shown until it closes; the

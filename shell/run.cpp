@@ -7,6 +7,7 @@
 #include "core/product_roots.h"
 #include "core/registry_layout.h"
 #include "core/shell_path.h"
+#include "core/system_services.h"
 #include "core/zentyp_message.h"
 #include "forms/help_hook.h"
 #include "platform/paths.h"
@@ -29,9 +30,6 @@ const char* const SAdminOnly =
     "select languages for use as a normal user.";
 const char* const SNotSupported =
     "This operating system is not supported.  Please contact Quenderwick for more details.";
-const char* const SRebootToRemove =
-    "Some files were in use, and the computer must be rebooted to remove them.  Do you wish "
-    "to do this now?";
 const char* const SOfferRuntime =
     "Do you want to install the Zentyp runtime now?  You need to install the runtime to use "
     "Zentyp keyboards.";
@@ -95,8 +93,7 @@ int RunPlainMode(const TShellActions& a, const TShellCommand& c) {
       return rsDone;
     case M::smProductUninstall:
       if (!a.ProductUninstall) return NotAvailable("Uninstalling the product");
-      a.ProductUninstall(c.Silent);
-      return rsDone;
+      return a.ProductUninstall(c.Silent) ? rsDone : rsFailed;
     case M::smOfferRuntimeInstall:
       if (!a.ProductInstall || !a.FixDeveloperUninstallEntry)
         return NotAvailable("Installing the runtime");
@@ -179,7 +176,7 @@ int RunFileMode(const TShellActions& a, const TShellCommand& c) {
       return rsDone;
   }
   if (a.RefreshKeyboards) a.RefreshKeyboards();
-  if (result == urRebootNeeded && a.RestartWindows) a.RestartWindows(SRebootToRemove);
+  if (result == urRebootNeeded && a.RestartWindows) a.RestartWindows(SRestartToRemoveFiles);
   // The uninstall is done when files wait for the restart too.
   return result == urDone || result == urRebootNeeded ? rsDone : rsFailed;
 }

@@ -23,7 +23,8 @@ struct TShellActions {
   std::function<void()> UpdateUnknownLanguageLayout;
   std::function<void(bool isDeveloper)> UnregisterFileAssociations;
   std::function<void(bool silent, bool createStartMenu)> ProductInstall;
-  std::function<void(bool silent)> ProductUninstall;
+  // False when the uninstall was refused or cancelled: the run then fails.
+  std::function<bool(bool silent)> ProductUninstall;
   std::function<void()> FixDeveloperUninstallEntry;
   std::function<int()> RunMainForm;  // the exit status
   // The checks of the file modes

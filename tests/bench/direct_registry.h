@@ -131,7 +131,15 @@ class DirectRegistry {
     Done(delete_);
   }
 
+  // One write transaction around the statements up to Commit.
+  void Begin() { Exec("BEGIN IMMEDIATE"); }
+  void Commit() { Exec("COMMIT"); }
+
  private:
+  void Exec(const char* sql) {
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+      throw std::runtime_error(sqlite3_errmsg(db_));
+  }
   static void Text(sqlite3_stmt* stmt, int index, const std::string& text) {
     sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
   }

@@ -18,12 +18,14 @@
 #include "platform/reboot.h"
 #include "platform/registry/registry.h"
 #include "platform/shortcuts.h"
+#include "tests/support/pending_operations.h"
 #include "tests/support/recording_launcher.h"
 #include "tests/support/scoped_platform.h"
 #include "tests/support/scripted_prompter.h"
 
 namespace zt {
 namespace {
+using test::PendingOperations;
 
 PlatformConfig Version(const char* name, bool administrator) {
   PlatformConfig config;
@@ -184,18 +186,6 @@ TEST(SystemServices, AddIniSectionEntryAppendsWithinTheSectionBuffer) {
   ASSERT_TRUE(ReadFileBytes(ini2, 1 << 20, bytes));
   ASSERT_TRUE(doc.Parse(bytes));
   EXPECT_EQ(doc.KeyNames("s"), (std::vector<std::string>{"k", "a"}));
-}
-
-std::vector<PendingFileOperation> PendingOperations() {
-  TRegistry reg;
-  reg.SetRootKey(HKEY_LOCAL_MACHINE);
-  uint32_t type = 0;
-  std::vector<uint8_t> data;
-  if (!reg.OpenKeyReadOnly(SRegKey_SessionManager) ||
-      !reg.ReadRaw(SRegValue_PendingFileRenameOperations, type, data))
-    return {};
-  EXPECT_EQ(type, REG_MULTI_SZ);
-  return ParsePendingFileRenameOperations(data);
 }
 
 TEST(DeleteOnReboot, NtFamilyRecordsPendingOperationsCarriedOutAtTheNextStart) {

@@ -33,7 +33,10 @@ class RunTest : public testing::Test {
       Record(std::string("ProductInstall") + (silent ? " silent" : "") +
              (startMenu ? " startmenu" : ""));
     };
-    a_.ProductUninstall = [this](bool) { Record("ProductUninstall"); };
+    a_.ProductUninstall = [this](bool silent) {
+      Record(std::string("ProductUninstall") + (silent ? " silent" : ""));
+      return productUninstallDone_;
+    };
     a_.FixDeveloperUninstallEntry = [this] { Record("FixDeveloperUninstallEntry"); };
     a_.RunMainForm = [this] {
       Record("RunMainForm");
@@ -106,6 +109,7 @@ class RunTest : public testing::Test {
   test::ScopedPlatform machine_;
   test::ScriptedPrompter& prompter_;
   test::RecordingLauncher& launcher_;
+  bool productUninstallDone_ = true;
   TShellActions a_;
   Calls calls_;
   bool associationsOk_ = true, administrator_ = true, notInstalled_ = false;
@@ -193,6 +197,14 @@ TEST_F(RunTest, ModesCarryOutTheirStepsInOrder) {
   }
   EXPECT_TRUE(hookDuringActions_);
   EXPECT_TRUE(mutexDuringActions_);
+}
+
+TEST_F(RunTest, AProductUninstallThatDidNotRunToItsEndFailsTheRun) {
+  EXPECT_EQ(RunWith({"-pru", "-s"}), 0);
+  EXPECT_EQ(calls_.back(), "ProductUninstall silent");
+  productUninstallDone_ = false;
+  EXPECT_EQ(RunWith({"-pru"}), 1);
+  ExpectReleased();
 }
 
 TEST_F(RunTest, FileModeChecksEndTheRun) {

@@ -35,6 +35,11 @@ int ScriptedFormLoader::ShowAboutForm() {
   return Take({.entry = "ShowAboutForm"}, nullptr);
 }
 
+int ScriptedFormLoader::ShowAppInstallForm(bool createStartMenu, bool silent) {
+  return Take({.entry = "ShowAppInstallForm", .createStartMenu = createStartMenu, .silent = silent},
+              nullptr);
+}
+
 int ScriptedFormLoader::ShowAssociateForm(bool& dontAskAgain) {
   return Take({.entry = "ShowAssociateForm"}, &dontAskAgain);
 }

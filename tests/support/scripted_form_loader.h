@@ -14,6 +14,8 @@ struct FormCall {
   bool isPackage = false;
   bool isProduct = false;
   bool keyboardInPackage = false;
+  bool createStartMenu = false;  // the setup wizard's
+  bool silent = false;
   std::string packageName;
   std::string keyboardName;  // for the install windows: the keyboard information's Name
   int iconResId = 0;
@@ -39,6 +41,7 @@ class ScriptedFormLoader : public FormLoader {
   const std::vector<FormCall>& Calls() const { return calls_; }
 
   int ShowAboutForm() override;
+  int ShowAppInstallForm(bool createStartMenu, bool silent) override;
   int ShowAssociateForm(bool& dontAskAgain) override;
   int ShowUninstallKeyboardForm(bool isPackage, const std::string& keyboardName) override;
   int ShowUninstallPackageForm(bool isPackage, const std::string& packageName,

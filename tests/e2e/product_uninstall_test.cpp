@@ -1,0 +1,62 @@
+// The product uninstall through the real binaries: an installed copy of the program run
+// with its "UninstallString" switches leaves nothing of the product once the clean-up
+// program has ended.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "tests/support/run_program.h"
+#include "tests/support/scoped_platform.h"
+
+namespace zt {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ProductUninstallEndToEnd, TheInstalledProgramAndTheCleanupProgramLeaveNothing) {
+  test::ScopedPlatform machine;
+  const std::string prefix = machine.Root() + "/prefix";
+  const std::map<std::string, std::string> env = {
+      {"ZENTYP_PREFIX", prefix}, {"XDG_RUNTIME_DIR", machine.Root() + "/run"},
+      {"DISPLAY", ""},           {"WAYLAND_DISPLAY", ""},
+      {"ZENTYP_WINVER", ""},     {"ZENTYP_RIGHTS", ""}};
+  const fs::path folder = prefix + "/drive_c/Program Files/Quenderwick/Zentyp";
+  fs::create_directories(folder);
+  // The files the setup copies: links of the build are copied as the files they name.
+  for (const char* name :
+       {"ztshell.exe", "zentyp.exe", "zentyp32.dll", "ztuninst.bin", "zentyp.chm", "zlicence.htm"})
+    fs::copy_file(fs::canonical(test::ProductBinary(name)), folder / name);
+  const std::string reg = machine.Scratch("product.reg");
+  test::WriteHostFile(reg,
+                      "REGEDIT4\r\n\r\n"
+                      "[HKEY_LOCAL_MACHINE\\Software\\Quenderwick\\Zentyp\\6.0]\r\n"
+                      "\"root path\"=\"C:\\\\Program Files\\\\Quenderwick\\\\Zentyp\\\\\"\r\n\r\n"
+                      "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
+                      "\\Quenderwick Zentyp 6.0]\r\n"
+                      "\"UninstallString\"=\"\\\"C:\\\\Program Files\\\\Quenderwick\\\\Zentyp\\\\"
+                      "ztshell.exe\\\" -pru\"\r\n");
+  ASSERT_EQ(test::RunProgram({test::ProductBinary("ztreg"), "import", reg}, env).exitCode, 0);
+
+  auto result = test::RunProgram({(folder / "ztshell.exe").string(), "-pru", "-s"}, env, 90);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  // The clean-up program waits for the uninstalling program to end, then removes the rest.
+  for (int i = 0; i < 300 && fs::exists(folder); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(fs::exists(folder)) << result.err;
+  EXPECT_FALSE(fs::exists(folder.parent_path())) << "its empty parent goes too";
+  std::string product =
+      test::RunProgram({test::ProductBinary("ztreg"), "export", "HKLM\\Software"}, env).out;
+  EXPECT_EQ(product.find("Quenderwick"), std::string::npos) << product;
+  bool cleanupLeft = false;
+  for (const auto& entry : fs::recursive_directory_iterator(prefix + "/drive_c"))
+    if (entry.path().filename() == "ztuninst.exe") cleanupLeft = true;
+  EXPECT_FALSE(cleanupLeft);
+}
+
+}  // namespace
+}  // namespace zt
