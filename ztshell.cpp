@@ -8,12 +8,14 @@
 #include <cstdlib>
 
 #include "platform/display.h"
+#include "install/font_registrations.h"
 #include "platform/exception.h"
 #include "platform/machine_start.h"
 #include "platform/platform.h"
 #include "platform/prefix.h"
 #include "platform/prompter.h"
 #include "platform/qt/application.h"
+#include "platform/qt/qt_fonts.h"
 #include "platform/qt/qt_prompter.h"
 #include "platform/reboot.h"
 #include "platform/rtl.h"
@@ -74,6 +76,15 @@ int main(int argc, char** argv) {
   char* qtArgv[] = {argv[0], nullptr};
   TApplication app(qtArgc, qtArgv);
   if (display) InstallQtPrompter();
+  InstallQtFontResources();
+  // Windows has the installed fonts from its start; here they are added for the windows only.
+  app.SetBeforeFirstWindow([] {
+    try {
+      LoadInstalledFonts();
+    } catch (const Exception&) {
+      // A Fonts key that cannot be read leaves the windows with the fonts they have.
+    }
+  });
   RegisterFormLoader();
 
   try {

@@ -25,8 +25,8 @@ inline constexpr const char* SRuntimeDll = "zentyp32.dll";
 // Tells a running runtime to reload the installed and active keyboards. Returns at once;
 // when no runtime runs nothing happens.
 void NotifyRuntimeRefresh();
-// Tells a running visual keyboard window (of any title) that the visual keyboards changed.
-// Returns at once; when none runs nothing happens.
+// Tells an open visual keyboard window (any title) to reload, after a visual keyboard was
+// installed; the runtime itself is not told. Nothing happens when no such window is open.
 void RefreshVisualKeyboard();
 
 }  // namespace zt

@@ -10,6 +10,7 @@
 #include "core/system_services.h"
 #include "install/form_loader.h"
 #include "install/install_preferences.h"
+#include "install/replace_outcome.h"
 #include "install/uninstall.h"
 #include "install/unusable_names.h"
 #include "platform/exception.h"
@@ -83,15 +84,8 @@ TInstallStatus InstallKeyboard(const std::string& fileName, const std::string& p
     return isCancelled;
 
   const bool admin = IsAdministrator();
-  switch (CheckReplaceExistingKeyboard(name)) {
-    case urDone:
-      break;
-    case urRebootNeeded:
-      RestartWindows(SRebootBeforeInstall);
-      return isFailed;
-    default:
-      return isFailed;
-  }
+  if (!GoOnAfterReplaceCheck(CheckReplaceExistingKeyboard(name), SRebootBeforeInstall))
+    return isFailed;
 
   const std::string folder = inPackage ? GetPackageInstallDir(admin, packageName)
                                        : GetKeyboardInstallDir(admin, fileName, false);

@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "core/file_types.h"
-#include "core/os_version.h"
 #include "core/registry_layout.h"
 #include "core/system_services.h"
 #include "core/ttinfo.h"
 #include "install/addin_interface.h"
+#include "install/font_registrations.h"
 #include "install/install_preferences.h"
 #include "install/uninstall.h"
 #include "install/uninstall_steps.h"
@@ -30,13 +30,6 @@ const char* const SAddinFileMissing =
 const char* const SAddinDidNotUninstall =
     "The add-in '%0:s' did not uninstall itself.  Do you want to try and uninstall this add-in "
     "anyway?";
-const char* const STrueTypeSuffix = " (TrueType)";
-
-const char* FontsKey() {
-  const TOSVersion os = GetOsVersion();
-  return os >= osWinNT4 && os <= osWinXP ? regnames::SRegKey_FontsNT : regnames::SRegKey_Fonts9x;
-}
-
 // The string data of a value; false for a value of another type, which another program may
 // have written there.
 bool ReadStringValue(TRegistry& reg, const std::string& name, std::string& data) {

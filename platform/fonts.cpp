@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/rtl.h"
 
@@ -47,6 +49,12 @@ bool FontResources::Holds(const std::string& fileName) const {
 
 std::unique_ptr<FontResources> FontResources::CreateHost(Platform&) {
   return std::make_unique<HostFontResources>();
+}
+
+int AddFontResource(const std::string& fileName) {
+  const int count = PlatformService<FontResources>().Add(fileName);
+  if (count == 0) SetLastError(FileExists(fileName) ? ERROR_BAD_FORMAT : ERROR_FILE_NOT_FOUND);
+  return count;
 }
 
 bool RemoveFontResource(const std::string& fileName) {

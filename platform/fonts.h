@@ -30,6 +30,10 @@ class FontResources : public Service {
   std::vector<std::string> added_;  // canonical Windows paths
 };
 
+// Win32 AddFontResource: the number of fonts the file added, or 0 with the last error:
+// ERROR_FILE_NOT_FOUND when it is missing, ERROR_BAD_FORMAT when it holds no font the process
+// can load.
+int AddFontResource(const std::string& fileName);
 // Win32 RemoveFontResource: false when this process never added the file.
 bool RemoveFontResource(const std::string& fileName);
 

@@ -14,6 +14,7 @@
 
 #include "platform/errors.h"
 #include "platform/paths.h"
+#include "platform/prefix.h"
 #include "platform/rtl.h"
 
 extern char** environ;
@@ -280,26 +281,26 @@ std::string ResolveProgram(const std::string& program, const std::string& hostWo
   std::string workingDir = hostWorkingDir.empty() ? CurrentHostDir() : hostWorkingDir;
   std::string fileName = ExtractFileName(name);
   std::string folder = ExtractFilePath(name);
-
   std::string hostName = ProductBinary(fileName);
-  if (!hostName.empty()) return ResolveProductProgram(fileName, folder, hostName, workingDir);
 
   if (IsWindowsRooted(name)) {
+    if (!hostName.empty()) return ResolveProductProgram(fileName, folder, hostName, workingDir);
     std::string host = HostPath(name);
     return IsRegularFile(host) ? host : "";
   }
   std::string local = Join(workingDir, ToHostSeparators(name));
+  if (!folder.empty()) {
+    if (!hostName.empty()) return ResolveProductProgram(fileName, folder, hostName, workingDir);
+    return IsRegularFile(local) ? local : "";
+  }
+  // A bare name: the working folder, the product's programs, then the emulated machine's
+  // system folders. The host's PATH is never searched: names in package content belong to
+  // the emulated machine, not to the host's tools.
   if (IsRegularFile(local)) return local;
-  if (!folder.empty()) return "";
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= dirs.size()) {
-    size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    std::string dir = dirs.substr(start, end - start);
-    if (!dir.empty() && IsExecutableFile(Join(dir, name))) return Join(dir, name);
-    start = end + 1;
+  if (!hostName.empty()) return ResolveProductProgram(fileName, "", hostName, workingDir);
+  for (int csidl : {CSIDL_SYSTEM, CSIDL_WINDOWS}) {
+    std::string host = HostPath(IncludeTrailingBackslash(SpecialFolderPath(csidl)) + name);
+    if (IsRegularFile(host)) return host;
   }
   return "";
 }

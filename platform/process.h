@@ -38,8 +38,9 @@ std::vector<std::string> SplitArguments(const std::string& params);
 // shell; no descriptors but stdio are inherited); tests put a recorder in its place.
 class ProgramLauncher : public Service {
  public:
-  // argv[0] is a host path, or a bare name looked up on PATH. hostWorkingDir '' keeps the
-  // current folder. Returns 0 once the program runs, else an errno value.
+  // argv[0] is a host path (the desktop's opener may be a bare name on the host's PATH).
+  // hostWorkingDir '' keeps the current folder. Returns 0 once the program runs, else an errno
+  // value.
   virtual int Start(const std::vector<std::string>& argv, const std::string& hostWorkingDir) = 0;
   // The same, and waits for the program's end. A fake that only records may leave it as
   // Start.
@@ -51,12 +52,13 @@ class ProgramLauncher : public Service {
 };
 
 // The host file that a program named on a Windows command line runs as, or '' when there
-// is none. The product's programs "ztshell.exe", "zentyp.exe" and "hh.exe" (the help
-// viewer) are the host binaries ztshell, zentyp and zthelp: in the named folder when there
-// is one and it holds the binary or a file of the given name, else beside the running
-// program. Windows paths (C:\..., Z:\..., \...) go through HostPath; other relative names
-// are taken against hostWorkingDir ('' = the current folder), then, without a folder part,
-// on PATH.
+// is none. Windows paths (C:\..., Z:\..., \...) go through HostPath and a relative name with
+// a folder part is taken against hostWorkingDir ('' = the current folder). A bare name is
+// looked for in that folder, then among the product's programs, then in C:\WINDOWS\system32
+// and C:\WINDOWS: the emulated machine's search path, never the host's PATH. The product's
+// programs "ztshell.exe", "zentyp.exe" and "hh.exe" (the help viewer) are the host binaries
+// ztshell, zentyp and zthelp: in the named folder when there is one and it holds the binary
+// or a file of the given name, else beside the running program.
 std::string ResolveProgram(const std::string& program, const std::string& hostWorkingDir);
 
 // WinExec: starts the program of a command line; above 31 on success, else

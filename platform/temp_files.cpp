@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/errors.h"
 #include "platform/paths.h"
@@ -53,6 +55,22 @@ std::string CreateTempFile(const std::string& prefix) {
   }
   close(fd);
   return WindowsPath(name);
+}
+
+bool RemoveTempDir(const std::string& dir) {
+  std::string host = HostPath(ExcludeTrailingBackslash(dir));
+  if (host.empty()) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return false;
+  }
+  // remove_all looks at links with symlink_status: a link is unlinked, not entered.
+  std::error_code ec;
+  std::filesystem::remove_all(host, ec);
+  if (ec) {
+    SetLastError(ErrorFromErrno(ec.value()));
+    return false;
+  }
+  return true;
 }
 
 }  // namespace zt

@@ -13,5 +13,9 @@ std::string CreateTempDir(const std::string& prefix);
 // Creates a new empty file (mode 0600) with a unique name that starts with `prefix` in the
 // temporary folder, in one step. Returns its path, or '' with the error.
 std::string CreateTempFile(const std::string& prefix);
+// Removes a folder with everything in it. A link inside it is removed itself and never
+// followed, so nothing outside the folder is touched. False (with the error) when something
+// stayed.
+bool RemoveTempDir(const std::string& dir);
 
 }  // namespace zt

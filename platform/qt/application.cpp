@@ -1,5 +1,7 @@
 #include "platform/qt/application.h"
 
+#include <QEvent>
+#include <QWidget>
 #include <string>
 
 #include "platform/prompter.h"
@@ -12,6 +14,12 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
   try {
+    if (beforeFirstWindow_ && event->type() == QEvent::Show && receiver->isWidgetType() &&
+        static_cast<QWidget*>(receiver)->isWindow()) {
+      std::function<void()> work = std::move(beforeFirstWindow_);
+      beforeFirstWindow_ = nullptr;
+      work();
+    }
     return QApplication::notify(receiver, event);
   } catch (const std::exception& e) {
     ShowException(e);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <exception>
+#include <functional>
 
 namespace zt {
 
@@ -15,9 +16,16 @@ class TApplication : public QApplication {
 
   bool notify(QObject* receiver, QEvent* event) override;
 
+  // Runs `work` once, just before the first window of the run shows; a run that shows no
+  // window never runs it.
+  void SetBeforeFirstWindow(std::function<void()> work) { beforeFirstWindow_ = std::move(work); }
+
   // The error box of an exception: its message, with a full stop added as the VCL does,
   // captioned with the application title.
   static void ShowException(const std::exception& e);
+
+ private:
+  std::function<void()> beforeFirstWindow_;
 };
 
 }  // namespace zt

@@ -128,6 +128,13 @@ void SeedRegistry(RegistryStore& store) {
   String(store, Key(store, HKEY_CURRENT_USER, "keyboard layout\\preload"), "1",
          IntToHex(HostLayout(language), 8));
   Key(store, HKEY_CURRENT_USER, "keyboard layout\\substitutes");
+  SeedSecondLayout(store);
+}
+
+void SeedSecondLayout(RegistryStore& store) {
+  // The NT family keeps the installed fonts in the first, the Windows 95 family in the second.
+  Key(store, HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts");
+  Key(store, HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\Fonts");
 }
 
 }  // namespace zt

@@ -7,5 +7,8 @@ class RegistryStore;
 // Fills a newly made store with what a fresh Windows XP holds that the program reads. Runs
 // inside the store's set-up transaction, once per store.
 void SeedRegistry(RegistryStore& store);
+// The keys a store of the first layout lacks: the two Fonts keys (without them every font
+// install finds the font information corrupt). Runs in the store's upgrade transaction.
+void SeedSecondLayout(RegistryStore& store);
 
 }  // namespace zt

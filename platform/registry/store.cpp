@@ -10,8 +10,9 @@
 namespace zt {
 namespace {
 
-// Schema version kept in PRAGMA user_version; 0 is a database nobody has set up yet.
-constexpr int kSchemaVersion = 1;
+// Schema version kept in PRAGMA user_version; 0 is a database nobody has set up yet. Version 2
+// has the same tables as 1 and more seeded keys.
+constexpr int kSchemaVersion = 2;
 constexpr int kBusyTimeoutMs = 15000;
 constexpr RegistryStore::KeyId kMachineKey = 1;
 constexpr RegistryStore::KeyId kUserKey = 2;
@@ -226,6 +227,12 @@ void RegistryStore::CreateSchema() {
     sqlite3_finalize(stmt);
   }
   if (version == kSchemaVersion) return;
+  if (version == 1) {
+    SeedSecondLayout(*this);
+    Exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
+    t.Commit();
+    return;
+  }
   if (version != 0)
     throw ERegistryStoreError("Cannot open the registry store " + file_ +
                               ": it has an unknown layout (version " + std::to_string(version) +

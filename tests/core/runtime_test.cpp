@@ -44,5 +44,16 @@ TEST(NotifyRuntimeRefreshTest, PostsTheRefreshToTheWindowNamedZentyp50Only) {
   EXPECT_TRUE(wrongClass.Drain().empty());
 }
 
+TEST(RefreshVisualKeyboardTest, PostsTheRefreshToTheVisualKeyboardWindowOfAnyTitle) {
+  test::ScopedPlatform machine;
+  RefreshVisualKeyboard();  // no window: nothing happens
+
+  Window runtime("Zentyp50", "Zentyp50");
+  Window keyboard("TfrmVisualKeyboard", "Greek - Visual Keyboard");
+  RefreshVisualKeyboard();
+  EXPECT_EQ(keyboard.Drain(), std::vector<Received>{Received("WM_ZENTYPREFRESH", 0, 0)});
+  EXPECT_TRUE(runtime.Drain().empty());
+}
+
 }  // namespace
 }  // namespace zt

@@ -55,13 +55,8 @@ TEST(InstallFile, PicksTheInstallerByExtensionAndShowsTheGenericMessages) {
        -1,
        false,
        {"The file readme.txt was not recognised as a Zentyp file."}},
-      {"C:\\in\\p.ztp", false, -1, false, {"Installing packages is not available in this build."}},
-      {"C:\\in\\a.zta", true, -1, false, {"Installing add-ins is not available in this build."}},
-      {"C:\\in\\v.zvk",
-       false,
-       -1,
-       false,
-       {"Installing visual keyboards is not available in this build."}},
+      {"C:\\in\\a.zta", true, -1, false, {}},
+      {"C:\\in\\a.zta", false, -1, false, {"The file a.zta was not installed successfully."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.file << (c.silent ? " silent" : ""));

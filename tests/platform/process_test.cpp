@@ -100,17 +100,25 @@ TEST_F(ProcessTest, ProductProgramsResolveToTheirHostBinaries) {
   EXPECT_EQ(ResolveProgram("zentyp.exe", "/nonexistent"), "");
 }
 
-TEST_F(ProcessTest, OtherProgramsResolveByPathWorkingFolderAndSearchPath) {
+TEST_F(ProcessTest, OtherProgramsResolveOnTheEmulatedMachinesSearchPathOnly) {
   std::string drive = platform_->Config().prefixDir + "/drive_c";
   WriteProgram(drive + "/Tools/Prog.exe");
   WriteProgram(Scratch("work/sub/tool"));
+  WriteProgram(Scratch("work/local.exe"));
+  WriteProgram(drive + "/WINDOWS/system32/sysprog.exe");
+  WriteProgram(drive + "/WINDOWS/winprog.exe");
+  WriteProgram(drive + "/WINDOWS/local.exe");
   EXPECT_EQ(ResolveProgram("c:\\TOOLS\\prog.EXE", ""), drive + "/Tools/Prog.exe");
   EXPECT_EQ(ResolveProgram("C:\\Tools\\missing.exe", ""), "");
   EXPECT_EQ(ResolveProgram("sub\\tool", Scratch("work")), Scratch("work/sub/tool"));
-  EXPECT_EQ(ResolveProgram("sub\\sh", Scratch("work")), "");  // a folder part never searches PATH
-  std::string sh = ResolveProgram("sh", Scratch("work"));
-  EXPECT_TRUE(sh.size() > 3 && sh.substr(sh.size() - 3) == "/sh" && access(sh.c_str(), X_OK) == 0)
-      << sh;
+  // A bare name: the working folder first, then the system folder and the Windows folder.
+  EXPECT_EQ(ResolveProgram("local.exe", Scratch("work")), Scratch("work/local.exe"));
+  EXPECT_EQ(ResolveProgram("SYSPROG.EXE", Scratch("work")),
+            drive + "/WINDOWS/system32/sysprog.exe");
+  EXPECT_EQ(ResolveProgram("winprog.exe", Scratch("work")), drive + "/WINDOWS/winprog.exe");
+  // Never the host's PATH: host tools are not programs of the emulated machine.
+  for (const char* hostTool : {"sh", "touch", "env", "sub\\sh"})
+    EXPECT_EQ(ResolveProgram(hostTool, Scratch("work")), "") << hostTool;
   EXPECT_EQ(ResolveProgram("no-such-program-here", ""), "");
 }
 

@@ -12,6 +12,11 @@ void AppendLe32(std::string& out, uint32_t value) {
   AppendLe16(out, static_cast<uint16_t>(value >> 16));
 }
 
+void AppendLe64(std::string& out, uint64_t value) {
+  AppendLe32(out, static_cast<uint32_t>(value));
+  AppendLe32(out, static_cast<uint32_t>(value >> 32));
+}
+
 void PutLe16(std::string& bytes, size_t offset, uint16_t value) {
   bytes.at(offset) = static_cast<char>(value & 0xFF);
   bytes.at(offset + 1) = static_cast<char>(value >> 8);

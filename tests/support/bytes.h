@@ -9,6 +9,7 @@ namespace zt::test {
 
 void AppendLe16(std::string& out, uint16_t value);
 void AppendLe32(std::string& out, uint32_t value);
+void AppendLe64(std::string& out, uint64_t value);
 // Overwrite a field in place; the field must lie inside `bytes`.
 void PutLe16(std::string& bytes, size_t offset, uint16_t value);
 void PutLe32(std::string& bytes, size_t offset, uint32_t value);
