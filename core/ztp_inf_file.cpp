@@ -21,12 +21,17 @@ void LoadFileSection(TPackage& package, const TIniFile& ini, const std::string& 
   }
 }
 
-// The archive is unpacked flat, so no real member is named with a folder, a drive or "..".
-bool IsFlatName(const std::string& name) {
+}  // namespace
+
+bool IsFlatFileName(const std::string& name) {
   return name.find_first_of("\\/:") == std::string::npos && name != "..";
 }
 
-}  // namespace
+std::string UnpackedFilePath(const std::string& Dir, const TPackageSubFile* File) {
+  if (!File || !IsFlatFileName(File->FileName())) return "";
+  std::string path = Dir + File->FileName();
+  return FileExists(path) ? path : "";
+}
 
 void TZTPInfFile::LoadLegacyIni(const TIniFile& Ini) {
   LoadFileSection(*this, Ini, "InstallFiles");
@@ -69,7 +74,7 @@ void TZTPInfFile::LoadLegacyIni(const TIniFile& Ini) {
 
 void TZTPInfFile::CheckFiles(const std::string& Dir) const {
   for (const auto& file : Files())
-    if (!IsFlatName(file->FileName()) || !FileExists(Dir + file->FileName()))
+    if (!IsFlatFileName(file->FileName()) || !FileExists(Dir + file->FileName()))
       throw EZTPInfFile("The file '" + file->FileName() + "' does not exist in the archive.");
 }
 

@@ -20,6 +20,14 @@ class TZTPInfFile : public TPackage {
   void CheckFiles(const std::string& Dir) const;
 };
 
+// A name that can be a file of the unpacked archive: it is unpacked flat, so no real member
+// is named with a folder, a drive or "..".
+bool IsFlatFileName(const std::string& name);
+// The unpacked file that a part of the description names (its readme, its picture) in Dir,
+// or '' when it names none there. Only a flat name counts: the description is package
+// content, and a folder part or ".." would name a file from outside the package.
+std::string UnpackedFilePath(const std::string& Dir, const TPackageSubFile* File);
+
 // "ztredist.inf", the description of the product's own installation set: 6.0 layout only.
 class TZTRedistInfFile : public TPackage {
  public:

@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QPalette>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QShowEvent>
 #include <QVariant>
 #include <algorithm>
@@ -101,12 +100,43 @@ void TForm::SetClientSize(int width, int height) {
     resize(width, height);
   else
     setFixedSize(width, height);
+  // A window not yet shown hears of its new size only when it shows.
+  AlignControls(this);
+}
+
+void TForm::ApplyWindowFlags() {
+  // A dialog is kept with (transient for) the program's windows, which also keeps it off the
+  // task bar; a window of its own is a plain top-level window.
+  // A window with a minimise box in its border icons is one of its own too.
+  const bool ownWindow = ownTaskbarEntry_ || (borderIcons_ & biMinimize);
+  Qt::WindowFlags flags =
+      (ownWindow ? Qt::Window : Qt::Dialog) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (borderIcons_ & biSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if ((borderIcons_ & biMaximize) || maximizeButton_) flags |= Qt::WindowMaximizeButtonHint;
+  if (helpButton_) flags |= Qt::WindowContextHelpButtonHint;
+  if (minimizeButton_ || (borderIcons_ & biMinimize)) flags |= Qt::WindowMinimizeButtonHint;
+  setWindowFlags(flags);
+}
+
+void TForm::SetHelpButton(bool shown) {
+  helpButton_ = shown;
+  ApplyWindowFlags();
+}
+
+void TForm::SetMinimizeButton(bool shown) {
+  minimizeButton_ = shown;
+  ApplyWindowFlags();
+}
+
+void TForm::SetOwnTaskbarEntry() {
+  ownTaskbarEntry_ = true;
+  ApplyWindowFlags();
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle style, bool maximizeButton) {
   maximizeButton_ = maximizeButton;
   sizeable_ = style == bsSizeable;
-  SetBorderIcons(borderIcons_);
+  ApplyWindowFlags();
   if (sizeable_) {
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -117,13 +147,7 @@ void TForm::SetBorderStyle(TFormBorderStyle style, bool maximizeButton) {
 
 void TForm::SetBorderIcons(unsigned icons) {
   borderIcons_ = icons;
-  Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-  // A window with a minimise box is a top-level window of its own (it has a taskbar entry).
-  flags |= (icons & biMinimize) ? Qt::Window : Qt::Dialog;
-  if (icons & biSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-  if (icons & biMinimize) flags |= Qt::WindowMinimizeButtonHint;
-  if ((icons & biMaximize) || maximizeButton_) flags |= Qt::WindowMaximizeButtonHint;
-  setWindowFlags(flags);
+  ApplyWindowFlags();
 }
 
 void TForm::SetColor(const QColor& color) {
@@ -131,10 +155,6 @@ void TForm::SetColor(const QColor& color) {
   p.setColor(QPalette::Window, color);
   setPalette(p);
   setAutoFillBackground(true);
-}
-
-void TForm::SetAnchors(QWidget* control, unsigned anchors) {
-  anchored_.push_back({control, anchors, control->geometry(), size()});
 }
 
 int TForm::ShowModal() {
@@ -191,16 +211,17 @@ void TForm::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-TLabel* TForm::NewLabel(const char* name, int left, int top, const std::string& caption) {
-  auto* label = new TLabel(this, name);
+TLabel* TForm::NewLabel(const char* name, int left, int top, const std::string& caption,
+                        QWidget* parent) {
+  auto* label = new TLabel(parent ? parent : this, name);
   label->move(left, top);
   label->SetCaption(caption);
   return label;
 }
 
 QPushButton* TForm::NewButton(const char* name, const std::string& caption, int left, int top,
-                              int width, int height, int modalResult) {
-  auto* button = new QPushButton(QString::fromStdString(caption), this);
+                              int width, int height, int modalResult, QWidget* parent) {
+  auto* button = new QPushButton(QString::fromStdString(caption), parent ? parent : this);
   button->setObjectName(name);
   button->setGeometry(left, top, width, height);
   button->setAutoDefault(false);
@@ -230,31 +251,6 @@ void TForm::showEvent(QShowEvent* event) {
   if (event->spontaneous()) return;
   FormShow();
   if (activeControl_) activeControl_->setFocus(Qt::ActiveWindowFocusReason);
-}
-
-void TForm::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
-  const QSize now = size();
-  for (const Anchored& a : anchored_) {
-    if (!a.control) continue;
-    QRect r = a.original;
-    const int dw = now.width() - a.client.width();
-    const int dh = now.height() - a.client.height();
-    // Neither side anchored: the control keeps its centre in proportion, as in the VCL.
-    if ((a.anchors & akLeft) && (a.anchors & akRight))
-      r.setWidth(r.width() + dw);
-    else if (a.anchors & akRight)
-      r.moveLeft(r.left() + dw);
-    else if (!(a.anchors & akLeft) && a.client.width() > 0)
-      r.moveLeft(r.center().x() * now.width() / a.client.width() - r.width() / 2);
-    if ((a.anchors & akTop) && (a.anchors & akBottom))
-      r.setHeight(r.height() + dh);
-    else if (a.anchors & akBottom)
-      r.moveTop(r.top() + dh);
-    else if (!(a.anchors & akTop) && a.client.height() > 0)
-      r.moveTop(r.center().y() * now.height() / a.client.height() - r.height() / 2);
-    a.control->setGeometry(r);
-  }
 }
 
 }  // namespace zt

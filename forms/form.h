@@ -3,13 +3,12 @@
 #include <QDialog>
 #include <QFont>
 #include <QPointer>
-#include <QRect>
-#include <QSize>
 #include <QStringList>
 #include <functional>
 #include <initializer_list>
 #include <string>
-#include <vector>
+
+#include "forms/align.h"
 
 class QCheckBox;
 class QPushButton;
@@ -30,9 +29,6 @@ enum TFormBorderStyle {
 
 // The buttons of the title bar besides the close box (which comes with the system menu).
 enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
-
-// Which sides of its parent a control keeps its distance to when the parent is resized.
-enum TAnchor : unsigned { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
 
 // The default face of the program's windows (8 point, 11 pixels high), falling back to a
 // face of the same width where the first ones are missing.
@@ -73,12 +69,20 @@ class TForm : public QDialog {
   void SetClientSize(int width, int height);
   void SetBorderStyle(TFormBorderStyle style, bool maximizeButton = false);
   void SetBorderIcons(unsigned icons);
+  // The title bar's context-help button beside the close button (where the window manager
+  // draws one).
+  void SetHelpButton(bool shown);
+  void SetMinimizeButton(bool shown);
+  // A window of its own on the desktop, with its own task-bar entry, rather than a dialog
+  // that belongs to the program's other windows: what a window made without an owner is
+  // when a command line opens it.
+  void SetOwnTaskbarEntry();
   void SetColor(const QColor& color);
   void SetHelpContext(int context) { zt::SetHelpContext(this, context); }
   int HelpContext() const { return HelpContextOf(this); }
   // The control that has the focus when the window opens.
   void SetActiveControl(QWidget* control) { activeControl_ = control; }
-  void SetAnchors(QWidget* control, unsigned anchors);
+  void SetAnchors(QWidget* control, unsigned anchors) { zt::SetAnchors(control, anchors); }
 
   // Shows the window modally and returns its modal result. Without a display nothing can
   // be asked: the window is not shown, one line on standard error says so, and the result
@@ -99,10 +103,12 @@ class TForm : public QDialog {
   std::function<void()> OnActivate;
 
  protected:
-  // The window's controls, placed at (left, top) in its client area.
-  TLabel* NewLabel(const char* name, int left, int top, const std::string& caption = "");
+  // The window's controls, placed at (left, top) in its client area, or in the parent given
+  // (a panel of the window).
+  TLabel* NewLabel(const char* name, int left, int top, const std::string& caption = "",
+                   QWidget* parent = nullptr);
   QPushButton* NewButton(const char* name, const std::string& caption, int left, int top, int width,
-                         int height, int modalResult = 0);
+                         int height, int modalResult = 0, QWidget* parent = nullptr);
   QCheckBox* NewCheckBox(const char* name, const std::string& caption, int left, int top, int width,
                          int height);
   // The button that Enter presses. (A cancel button is one with mrCancel: Escape gives the
@@ -114,21 +120,18 @@ class TForm : public QDialog {
 
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
-  struct Anchored {
-    QPointer<QWidget> control;
-    unsigned anchors;
-    QRect original;
-    QSize client;
-  };
+  void ApplyWindowFlags();
+
   bool sizeable_ = false;
   bool maximizeButton_ = false;
   unsigned borderIcons_ = biSystemMenu;
+  bool helpButton_ = false;
+  bool minimizeButton_ = false;
+  bool ownTaskbarEntry_ = false;
   QPointer<QWidget> activeControl_;
-  std::vector<Anchored> anchored_;
 };
 
 }  // namespace zt

@@ -47,23 +47,6 @@ void TComboBox::SetItemIndex(int index) {
   updating_ = false;
 }
 
-TEdit::TEdit(QWidget* parent, const char* name) : QLineEdit(parent) {
-  setObjectName(name);
-  setReadOnly(true);
-  setFrame(false);
-  setFocusPolicy(Qt::NoFocus);
-  QPalette p = palette();
-  p.setBrush(QPalette::Base, p.brush(QPalette::Window));
-  setPalette(p);
-  setTextMargins(0, 0, 0, 0);
-}
-
-void TEdit::SetText(const std::string& text) {
-  setText(QString::fromStdString(text));
-  // The start of a long value shows, as in a read-only edit that was never scrolled.
-  setCursorPosition(0);
-}
-
 TGroupBox::TGroupBox(QWidget* parent, const char* name, const std::string& caption)
     : QGroupBox(QString::fromStdString(caption), parent) {
   setObjectName(name);

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "forms/edit.h"
+
 namespace zt {
 
 // A check box whose OnClick runs whenever its check changes, also when code sets Checked, as
@@ -41,15 +43,6 @@ class TComboBox : public QComboBox {
 
  private:
   bool updating_ = false;
-};
-
-// A read-only edit that reads as a label: no frame, the parent's colour, no tab stop.
-class TEdit : public QLineEdit {
- public:
-  TEdit(QWidget* parent, const char* name);
-
-  std::string Text() const { return text().toStdString(); }
-  void SetText(const std::string& text);
 };
 
 // A framed group with a caption; its controls are placed in its own client area.

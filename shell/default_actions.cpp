@@ -9,6 +9,7 @@
 #include "install/uninstall.h"
 #include "shell/form_loader.h"
 #include "shell/run.h"
+#include "shell/view_file.h"
 #include "viskbd/viskbd.h"
 
 namespace zt {
@@ -31,6 +32,7 @@ TShellActions DefaultShellActions() {
   actions.FixDeveloperUninstallEntry = FixDeveloperUninstallEntry;
   actions.ProductUninstall = ProductUninstall;
   actions.InstallFile = InstallFile;
+  actions.ViewFile = ViewFile;
   actions.UninstallKeyboard = [](const std::string& name, unsigned flags) {
     return static_cast<int>(UninstallKeyboard(name, flags));
   };

@@ -8,7 +8,7 @@
 #include "install/application_icon.h"
 #include "install/form_loader.h"
 #include "platform/platform.h"
-#include "platform/prompter.h"
+#include "shell/forms/frm_install.h"
 #include "shell/forms/icons.h"
 #include "shell/forms/zentyp_forms.h"
 
@@ -43,19 +43,13 @@ class QtFormLoader : public FormLoader {
   int ShowUninstallProductForm(int iconResId, bool isProduct, bool& uninstallFonts) override {
     return zt::ShowUninstallProductForm(nullptr, iconResId, isProduct, uninstallFonts);
   }
-  int ShowInstallForm(const TPackage*, const TKeyboardInfo*, const std::string&,
-                      const std::string&) override {
-    return NotBuilt("The install confirmation");
+  int ShowInstallForm(const TPackage* package, const TKeyboardInfo* keyboardInfo,
+                      const std::string& fileName, const std::string& tempPath) override {
+    return zt::ShowInstallForm(nullptr, package, keyboardInfo, fileName, tempPath);
   }
-  int ShowViewPackageForm(const TPackage*, const TKeyboardInfo*, int, const std::string&,
-                          const std::string&) override {
-    return NotBuilt("The package viewer");
-  }
-
- private:
-  static int NotBuilt(const std::string& what) {
-    ShowMessage(what + " is not available in this build.");
-    return mrCancel;
+  int ShowViewPackageForm(const TPackage* package, const TKeyboardInfo* keyboardInfo, int mode,
+                          const std::string& fileName, const std::string& tempPath) override {
+    return zt::ShowViewPackageForm(nullptr, package, keyboardInfo, mode, fileName, tempPath);
   }
 };
 
@@ -124,6 +118,35 @@ int ShowUninstallProductForm(QWidget* owner, int iconResId, bool isProduct, bool
         f.SetIsProduct(isProduct);
       },
       [&](TfrmUninstall& f) { uninstallFonts = f.GetUninstallFonts(); });
+}
+
+int ShowInstallForm(QWidget* owner, const TPackage* package, const TKeyboardInfo* keyboardInfo,
+                    const std::string& fileName, const std::string& tempPath) {
+  return ShowLoadedForm<TfrmInstall>(
+      owner,
+      [&](TfrmInstall& f) {
+        if (!owner) f.SetOwnTaskbarEntry();
+        f.SetTempPath(tempPath);
+        if (package) f.SetPackage(package);
+        if (keyboardInfo) f.SetKeyboardInfo(*keyboardInfo);
+        f.SetFileName(fileName);
+      },
+      NoOutputs);
+}
+
+int ShowViewPackageForm(QWidget* owner, const TPackage* package, const TKeyboardInfo* keyboardInfo,
+                        int mode, const std::string& fileName, const std::string& tempPath) {
+  return ShowLoadedForm<TfrmViewPackage_Zentyp>(
+      owner,
+      [&](TfrmViewPackage& f) {
+        if (!owner) f.SetOwnTaskbarEntry();
+        f.SetTempPath(tempPath);
+        if (package) f.SetPackage(package);
+        if (keyboardInfo) f.SetKeyboardInfo(*keyboardInfo);
+        f.SetMode(static_cast<uint8_t>(mode));
+        f.SetFileName(fileName);
+      },
+      NoOutputs);
 }
 
 void RegisterFormLoader() {

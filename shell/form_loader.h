@@ -9,6 +9,9 @@ class QWidget;
 
 namespace zt {
 
+class TPackage;
+struct TKeyboardInfo;
+
 // The one way the program opens its dialogs: each entry creates the window (the product's
 // "_Zentyp" class) with its owner (null: no owner), calls its setters, shows it modally,
 // reads its outputs and frees it, also when an exception passes, which goes on to the
@@ -27,6 +30,18 @@ int ShowUninstallPackageForm(QWidget* owner, bool isPackage, const std::string& 
                              bool& uninstallFonts);
 // The form's icon becomes the program's icon resource IconResId.
 int ShowUninstallProductForm(QWidget* owner, int iconResId, bool isProduct, bool& uninstallFonts);
+
+// The install confirmation of a package (its unpacked files in TempPath, with its trailing
+// backslash) or of a single keyboard; either may be null, and the package wins. mrOk
+// Install, mrCancel, mrYes "&Advanced...". Without an owner the window is one of its own
+// on the desktop, with its own task-bar entry.
+int ShowInstallForm(QWidget* owner, const TPackage* package, const TKeyboardInfo* keyboardInfo,
+                    const std::string& fileName, const std::string& tempPath);
+
+// The package viewer (mode 0 view, 1 install) of a package or a keyboard; with a package the
+// keyboard information is ignored. mrOk Install (install mode), mrCancel Cancel or Close.
+int ShowViewPackageForm(QWidget* owner, const TPackage* package, const TKeyboardInfo* keyboardInfo,
+                        int mode, const std::string& fileName, const std::string& tempPath);
 
 // The common pattern of the entries: Prepare(form) calls the setters, Read(form) takes the
 // outputs after the window has closed.

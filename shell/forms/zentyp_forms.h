@@ -7,6 +7,7 @@
 #include "shell/forms/frm_main.h"
 #include "shell/forms/frm_regist.h"
 #include "shell/forms/frm_uninstall.h"
+#include "shell/forms/frm_view.h"
 
 namespace zt {
 
@@ -38,6 +39,12 @@ class TfrmUninstall_Zentyp : public TfrmUninstall {
   Q_OBJECT
  public:
   using TfrmUninstall::TfrmUninstall;
+};
+
+class TfrmViewPackage_Zentyp : public TfrmViewPackage {
+  Q_OBJECT
+ public:
+  using TfrmViewPackage::TfrmViewPackage;
 };
 
 }  // namespace zt

@@ -11,23 +11,31 @@
 #include <QTimer>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <set>
 
+#include "core/keyboard_info.h"
+#include "core/registry_layout.h"
 #include "core/shell_path.h"
+#include "core/system_services.h"
+#include "core/ztp_inf_file.h"
+#include "forms/page_control.h"
 #include "platform/paths.h"
+#include "platform/registry/registry.h"
+#include "platform/temp_files.h"
 #include "shell/form_loader.h"
 #include "shell/forms/zentyp_forms.h"
+#include "tests/support/font_writer.h"
 #include "tests/support/scoped_platform.h"
 #include "tests/support/scripted_prompter.h"
+#include "tests/support/unpacked_package.h"
+#include "tests/support/ztx_writer.h"
+#include "tests/support_qt/form_helpers.h"
 
 namespace zt {
 namespace {
 
-PlatformConfig WithDisplay() {
-  PlatformConfig config;
-  config.hasDisplay = true;
-  return config;
-}
+using test::WithDisplay;
 
 struct Shot {
   const char* name;
@@ -39,10 +47,65 @@ TEST(FormsScreenshotTest, EachDialogOpensAtItsSizeAndDraws) {
   test::ScopedPlatform machine(WithDisplay());
   test::InstallScriptedPrompter();
   ZTShellPath = "C:\\Zentyp\\ztshell.exe";
+  // The viewer's install mode for a user who is not an administrator shows its note.
+  {
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    reg.OpenKey(regnames::SRegKey_Zentyp60, true);
+  }
+  machine->MutableConfig().administrator = false;
+  ResetAdministratorCacheForTests();
   test::WriteHostFile(HostPath("C:\\Zentyp\\zlicence.htm"),
                       test::ReadHostFile(ZT_SOURCE_DIR "/help/zlicence.htm"));
   bool out = false;
+  // The install confirmation of a keyboard with a message, and of a package with readme and
+  // picture, with names holding "&" and markup.
+  TKeyboardInfo keyboard;
+  keyboard.Name = "Cherokee Phonetic & <b>Syllabary</b> with a long name that runs on and on";
+  keyboard.Copyright = "(c) 2026 Someone & Co.";
+  keyboard.Message = "Type the syllables phonetically.\r\nSee <the> help & the readme.";
+  keyboard.Encodings = 0x02;
+  keyboard.HotKey = 0x60000 | 'C';
+  keyboard.LanguageID = 0x045C;
+  test::UnpackedPackage unpacked;
+  const std::string& temp = unpacked.dir;
+  TZTPInfFile& package = unpacked.package;
+  package.Options().SetReadmeFile(unpacked.File("readme.htm", std::nullopt));
+  package.Options().SetGraphicFile(unpacked.File("package.bmp", std::nullopt));
+  test::WriteHostFile(HostPath(temp + "readme.htm"),
+                      "<h3>Cherokee &amp; friends</h3><p>These keyboards type the "
+                      "<a href=\"https://example.invalid/\">syllabary</a>.</p>");
+  QImage picture(142, 252, QImage::Format_RGB32);
+  for (int y = 0; y < picture.height(); y++)
+    for (int x = 0; x < picture.width(); x++)
+      picture.setPixelColor(x, y, QColor(40 + x, 80 + y / 2, 160));
+  picture.save(QString::fromStdString(HostPath(temp + "package.bmp")), "BMP");
+  package.Info().SetDesc("Name", "Cherokee Keyboards & <i>Fonts</i>");
+  package.Info().SetDesc("Version", "1.0");
+  package.Info().SetDesc("Author", "Someone");
+  package.Info().SetDesc("Website", "https://example.invalid/cherokee");
+  package.Info().SetURL("Website", "https://example.invalid/cherokee");
+  // The viewer of the same package, with keyboards and a font, and of the keyboard.
+  unpacked.File("cherokee.ztx",
+                test::ZtxWriter().Texts("Cherokee & <b>Phonetic</b>", "(c) Someone", "Hi").Build(),
+                "The phonetic keyboard");
+  unpacked.File("syllabary.ztx", "damaged", "The syllabary keyboard");
+  unpacked.File("Cherokee.ttf",
+                test::FontWriter().Names("Cherokee Sans", "Regular", "Cherokee Sans").Build(),
+                "A font for the syllabary");
   const Shot shots[] = {
+      {"view_package",
+       [&] { return ShowViewPackageForm(nullptr, &package, nullptr, 0, "C:\\pkg.ztp", temp); },
+       {437, 365}},
+      {"view_install_keyboard",
+       [&] { return ShowViewPackageForm(nullptr, nullptr, &keyboard, 1, "C:\\kbd.ztx", ""); },
+       {437, 365}},
+      {"install_keyboard",
+       [&] { return ShowInstallForm(nullptr, nullptr, &keyboard, "C:\\kbd.ztx", ""); },
+       {437, 340}},
+      {"install_package",
+       [&] { return ShowInstallForm(nullptr, &package, nullptr, "C:\\pkg.ztp", temp); },
+       {537, 340}},
       {"about", [] { return ShowAboutForm(nullptr, [](QObject*) {}); }, {342, 233}},
       {"html",
        [] {
@@ -82,6 +145,15 @@ TEST(FormsScreenshotTest, EachDialogOpensAtItsSizeAndDraws) {
         // The whole screen too, with the window manager's frame where there is one.
         if (QScreen* screen = form->screen())
           screen->grabWindow(0).save(QString("%1/%2_screen.png").arg(dir, shot.name));
+        // Each page of the viewer.
+        if (auto* viewer = qobject_cast<TfrmViewPackage*>(form)) {
+          for (TTabSheet* page : viewer->pages->Pages()) {
+            if (!viewer->pages->TabVisible(page)) continue;
+            viewer->pages->SetActivePage(page);
+            QApplication::processEvents();
+            form->grab().save(QString("%1/%2_%3.png").arg(dir, shot.name, page->objectName()));
+          }
+        }
       }
       form->SetModalResult(mrCancel);
     });

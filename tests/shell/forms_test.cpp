@@ -32,49 +32,16 @@
 #include "tests/support/recording_launcher.h"
 #include "tests/support/scoped_platform.h"
 #include "tests/support/scripted_prompter.h"
+#include "tests/support_qt/form_helpers.h"
 
 namespace zt {
 namespace {
 
-PlatformConfig WithDisplay() {
-  PlatformConfig config;
-  config.hasDisplay = true;
-  return config;
-}
-
-// Runs `act` on the modal window as soon as it is up (the entry under test is blocked in
-// its exec until then).
-void WhenShown(std::function<void(TForm&)> act, int tries = 200) {
-  QTimer::singleShot(5, [act = std::move(act), tries]() mutable {
-    auto* form = qobject_cast<TForm*>(QApplication::activeModalWidget());
-    if (form && form->isVisible()) {
-      act(*form);
-    } else if (tries > 0) {
-      WhenShown(std::move(act), tries - 1);
-    } else {
-      ADD_FAILURE() << "no window came up";
-    }
-  });
-}
-
-template <class T>
-T& As(TForm& form) {
-  auto* f = dynamic_cast<T*>(&form);
-  if (!f) throw Exception(std::string("unexpected window ") + form.metaObject()->className());
-  return *f;
-}
-
-void PressKey(QWidget* target, int key) {
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-  QApplication::sendEvent(target, &press);
-}
-
-void Click(QWidget* target, QEvent::Type type = QEvent::MouseButtonRelease) {
-  const QPointF at(2, 2);
-  QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
-  QApplication::sendEvent(target, &event);
-}
+using test::As;
+using test::Click;
+using test::PressKey;
+using test::WhenShown;
+using test::WithDisplay;
 
 class FormsTest : public testing::Test {
  protected:
@@ -217,11 +184,10 @@ TEST_F(FormsTest, EscapeAndTheTitleBarCloseGiveCancel) {
         return ShowAssociateForm(nullptr, d);
       },
       [] { return ShowUninstallKeyboardForm(nullptr, false, "kbd"); },
+      [] { return ShowViewPackageForm(nullptr, nullptr, nullptr, 0, "C:\\k.ztx", ""); },
   };
   for (const Entry& entry : entries) {
-    WhenShown([](TForm& form) {
-      PressKey(QApplication::focusWidget() ? QApplication::focusWidget() : &form, Qt::Key_Escape);
-    });
+    WhenShown([](TForm& form) { test::PressEscape(form); });
     EXPECT_EQ(entry(), mrCancel);
     WhenShown([](TForm& form) { form.close(); });
     EXPECT_EQ(entry(), mrCancel);

@@ -1,0 +1,85 @@
+#include "forms/edit.h"
+
+#include <QMouseEvent>
+#include <QPalette>
+
+namespace zt {
+namespace {
+
+// The parent's colour shows through: the base colour the control would paint is clear.
+void ShowParentColour(QWidget* widget) {
+  QPalette p = widget->palette();
+  p.setColor(QPalette::Base, Qt::transparent);
+  widget->setPalette(p);
+}
+
+QString FromCrLf(const std::string& text) {
+  return QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+}  // namespace
+
+TEdit::TEdit(QWidget* parent, const char* name) : QLineEdit(parent) {
+  setObjectName(name);
+  setReadOnly(true);
+  setFrame(false);
+  // Not reached by Tab, but a click still puts the caret in it for copying.
+  setFocusPolicy(Qt::ClickFocus);
+  ShowParentColour(this);
+}
+
+void TEdit::SetText(const std::string& text) {
+  setText(QString::fromStdString(text));
+  setCursorPosition(0);
+}
+
+std::string TEdit::Text() const {
+  return text().toStdString();
+}
+
+void TEdit::SetHint(const std::string& hint) {
+  hint_ = hint;
+  setToolTip(QString::fromStdString(hint));
+}
+
+void TEdit::SetLinkStyle() {
+  QFont f = font();
+  f.setUnderline(true);
+  setFont(f);
+  QPalette p = palette();
+  p.setColor(QPalette::Text, QColor(0, 0, 255));
+  setPalette(p);
+  setCursor(Qt::PointingHandCursor);
+}
+
+void TEdit::mouseReleaseEvent(QMouseEvent* event) {
+  QLineEdit::mouseReleaseEvent(event);
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && OnClick)
+    OnClick(this);
+}
+
+TMemo::TMemo(QWidget* parent, const char* name) : QPlainTextEdit(parent) {
+  setObjectName(name);
+  setReadOnly(true);
+  ShowParentColour(this);
+  viewport()->setAutoFillBackground(false);
+  SetScrollBars(false);
+}
+
+void TMemo::SetText(const std::string& text) {
+  text_ = text;
+  setPlainText(FromCrLf(text));
+}
+
+void TMemo::SetScrollBars(bool both) {
+  const Qt::ScrollBarPolicy policy = both ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded;
+  setVerticalScrollBarPolicy(policy);
+  setHorizontalScrollBarPolicy(policy);
+}
+
+void TMemo::SetBorderless() {
+  setFrameShape(QFrame::NoFrame);
+  setFocusPolicy(Qt::ClickFocus);
+}
+
+}  // namespace zt

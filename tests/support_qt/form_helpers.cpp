@@ -1,0 +1,47 @@
+#include "tests/support_qt/form_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
+
+namespace zt::test {
+
+PlatformConfig WithDisplay() {
+  PlatformConfig config;
+  config.hasDisplay = true;
+  return config;
+}
+
+void WhenShown(std::function<void(TForm&)> act, int tries) {
+  QTimer::singleShot(5, [act = std::move(act), tries]() mutable {
+    auto* form = qobject_cast<TForm*>(QApplication::activeModalWidget());
+    if (form && form->isVisible()) {
+      act(*form);
+    } else if (tries > 0) {
+      WhenShown(std::move(act), tries - 1);
+    } else {
+      ADD_FAILURE() << "no window came up";
+    }
+  });
+}
+
+void PressKey(QWidget* target, int key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(target, &press);
+}
+
+void Click(QWidget* target, QEvent::Type type) {
+  const QPointF at(2, 2);
+  QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(target, &event);
+}
+
+void PressEscape(TForm& form) {
+  PressKey(QApplication::focusWidget() ? QApplication::focusWidget() : &form, Qt::Key_Escape);
+}
+
+}  // namespace zt::test
