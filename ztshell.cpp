@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/display.h"
 #include "install/font_registrations.h"
+#include "platform/display.h"
 #include "platform/exception.h"
 #include "platform/machine_start.h"
 #include "platform/platform.h"
