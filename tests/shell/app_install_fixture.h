@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/system_services.h"
+#include "forms/standard_controls.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "shell/forms/zentyp_forms.h"
