@@ -1,10 +1,14 @@
 // The setup wizard on the offscreen platform: its creation, its pages and their flow, the
 // option rows, the folder, Cancel and Finish.
 #include <QApplication>
+#include <QEventLoop>
+#include <QImage>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <cstdlib>
+#include <set>
 
 #include "core/registry_layout.h"
 #include "core/shell_path.h"
@@ -377,6 +381,60 @@ TEST_F(SetupWizardTest, CancelAsksAndEndsTheWizard) {
   form->cmdCancelClick();
   EXPECT_EQ(form->ModalResult(), mrCancel);
   EXPECT_EQ(prompts_.Prompts().at(0).caption, "Confirm");
+}
+
+// One picture of each page at the wizard's size, with names holding "&" and markup. With
+// ZT_SCREENSHOT_DIR set they are saved there (run under a real X server for the real fonts).
+TEST_F(SetupWizardTest, EachPageOpensAtItsSizeAndDraws) {
+  test::PackageArchiveWriter package;
+  package.inf.Info("name", "Cherokee", "");
+  set_.Readme("readme.htm", "<h3>Zentyp 6.0 &amp; you</h3><p>What is new in this release.</p>")
+      .Addin("Agreeing add-in & <b>friends</b>", "agree.zta", "one")
+      .Addin("Refusing add-in with a long name that runs on and on past the end of its row",
+             "refuse.zta", "zero")
+      .Package("Cherokee Phonetic & <i>Syllabary</i> keyboards", "cherokee.ztp", package);
+  set_.Write();
+  test::SetRegistryValue(HKEY_LOCAL_MACHINE, regnames::SRegKey_Zentyp50, "root path",
+                         "C:\\Program Files\\Quenderwick\\Zentyp 5.0\\");
+  const char* dir = std::getenv("ZT_SCREENSHOT_DIR");
+  int pictures = 0;
+  test::WhenShown([&](TForm& shown) {
+    auto& form = test::As<TfrmAppInstall>(shown);
+    for (int page = 1; page <= 7; page++) {
+      SCOPED_TRACE(page);
+      if (page == 2) form.cmdNextClick();
+      if (page == 3) {
+        form.chkAcceptLicense->SetChecked(true);
+        form.cmdNextClick();
+      }
+      if (page == 4 || page == 5) form.cmdNextClick();
+      if (page == 6) {
+        form.SetPage(6);
+        form.pbProgress->setMaximum(10);
+        form.pbProgress->setValue(4);
+      }
+      if (page == 7) form.SetPage(7);
+      ASSERT_EQ(form.VisiblePage(), page);
+      QApplication::processEvents();
+      const QImage image = form.grab().toImage();
+      EXPECT_EQ(image.size() / image.devicePixelRatio(), QSize(497, 324));
+      std::set<QRgb> colours;
+      for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3)
+          colours.insert(image.pixel(x, y));
+      EXPECT_GT(colours.size(), 4u) << "the page drew nothing";
+      if (dir) {
+        QEventLoop settle;
+        QTimer::singleShot(300, &settle, &QEventLoop::quit);
+        settle.exec();
+        form.grab().save(QString("%1/setup_page%2.png").arg(dir).arg(page));
+      }
+      pictures++;
+    }
+    form.SetModalResult(mrCancel);
+  });
+  EXPECT_EQ(ShowAppInstallForm(nullptr, true, false), mrCancel);
+  EXPECT_EQ(pictures, 7);
 }
 
 }  // namespace
