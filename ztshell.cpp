@@ -20,6 +20,7 @@
 #include "platform/reboot.h"
 #include "platform/rtl.h"
 #include "shell/form_loader.h"
+#include "shell/forms/icons.h"
 #include "shell/host_boundary.h"
 #include "shell/run.h"
 #include "viskbd/viskbd.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
   TApplication app(qtArgc, qtArgv);
+  SetApplicationIcon();
   if (display) InstallQtPrompter();
   InstallQtFontResources();
   // Windows has the installed fonts from its start; here they are added for the windows only.

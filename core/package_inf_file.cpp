@@ -5,6 +5,7 @@
 
 #include "platform/files.h"
 #include "platform/rtl.h"
+#include "platform/utf.h"
 
 namespace zt {
 namespace {
@@ -39,33 +40,29 @@ std::string QuotedField(const std::string& value) {
   return field;
 }
 
-// The first `size` bytes of a UTF-8 text, shortened to the start of a character.
-std::string CutUtf8(const std::string& text, size_t size) {
-  if (text.size() <= size) return text;
-  while (size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80)
-    --size;
-  return text.substr(0, size);
-}
-
 // A line of a quoted list: each field in double quotes, the fields parted by commas, then
-// `tail`. The reader gets at most kMaxPackageValueLength bytes of a value, and a cut inside a
-// quoted field would make the line unreadable, so a longer line is made to fit: of the fields
-// that `mayCut` names, the longest gives way first. False when even that is not enough.
+// `tail`. The reader gets at most kMaxPackageValueLength characters of a value, and a cut
+// inside a quoted field would make the line unreadable, so a longer line is made to fit: of
+// the fields that `mayCut` names, the longest gives way first. False when even that is not
+// enough.
 bool QuotedList(std::vector<std::string> fields, std::vector<size_t> mayCut,
                 const std::string& tail, std::string& value) {
-  size_t length = tail.size() + fields.size() * 3 - 1;
+  size_t length = Utf8CharCount(tail) + fields.size() * 3 - 1;
+  std::vector<size_t> chars;
   for (std::string& field : fields) {
     field = QuotedField(field);
-    length += field.size();
+    chars.push_back(Utf8CharCount(field));
+    length += chars.back();
   }
   std::stable_sort(mayCut.begin(), mayCut.end(),
-                   [&](size_t a, size_t b) { return fields[a].size() > fields[b].size(); });
+                   [&](size_t a, size_t b) { return chars[a] > chars[b]; });
   for (size_t i : mayCut) {
     if (length <= kMaxPackageValueLength) break;
     size_t over = length - kMaxPackageValueLength;
-    size_t before = fields[i].size();
-    fields[i] = CutUtf8(fields[i], before > over ? before - over : 0);
-    length -= before - fields[i].size();
+    size_t keep = chars[i] > over ? chars[i] - over : 0;
+    fields[i].resize(Utf8PrefixBytes(fields[i], keep));
+    length -= chars[i] - keep;
+    chars[i] = keep;
   }
   if (length > kMaxPackageValueLength) return false;
   value.clear();
@@ -257,6 +254,9 @@ void TPackageStartMenuEntryList::LoadIni(const TIniFile& Ini) {
 void TPackageStartMenuEntryList::SaveIni(TPackageIniWriter& Ini) const {
   for (const auto& entry : *this) {
     std::string value;
+    // A name that cannot stand as a key (a 5.0 shortcut without a caption, a caption with
+    // "=") is left out, rather than the whole description.
+    if (!IniDocument::CanBeKey(entry->Name)) continue;
     if (!QuotedList({entry->Prog, entry->Params}, {0, 1}, "", value)) Ini.Fail();
     Ini.WriteString("StartMenuEntries", entry->Name, value);
   }
@@ -280,6 +280,7 @@ void TPackageInfoEntryList::LoadIni(const TIniFile& Ini) {
 void TPackageInfoEntryList::SaveIni(TPackageIniWriter& Ini) const {
   for (const auto& entry : *this) {
     std::string value;
+    if (!IniDocument::CanBeKey(entry->Name())) continue;  // as for the Start menu entries
     if (!QuotedList({entry->Description(), entry->URL()}, {0, 1}, "", value)) Ini.Fail();
     Ini.WriteString("Info", entry->Name(), value);
   }

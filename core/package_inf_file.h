@@ -11,8 +11,8 @@ namespace zt {
 // The 6.0 layout of "ztp.inf" is read by the LoadIni and written by the SaveIni of TPackage
 // and its parts (core/package_info.h); this holds what those share.
 
-// The longest value the profile functions hand the reader (a 2048-byte buffer).
-inline constexpr size_t kMaxPackageValueLength = 2047;
+// The longest value the reader gets, in characters.
+inline constexpr size_t kMaxPackageValueLength = TIniFile::kMaxValueChars;
 // A description names at most this many image buttons, whatever [Buttons] "Count" says.
 inline constexpr int32_t kMaxPackageButtons = 1024;
 

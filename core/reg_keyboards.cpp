@@ -114,6 +114,8 @@ int TRegKeyboardList::Add(std::unique_ptr<TRegKeyboard> Item) {
 }
 
 void TRegKeyboardList::Load() {
+  // One walk of the registry: its locks are taken once.
+  TRegistryGroup walk(false);
   for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
     TStringList names;
     {
@@ -142,6 +144,15 @@ void TRegKeyboardList::Load() {
 }
 
 void TRegKeyboardList::Save() {
+  {
+    TRegistryGroup save(true);
+    SaveKeys();
+  }
+  // The runtime reads what was saved: only once it is committed.
+  NotifyRuntimeRefresh();
+}
+
+void TRegKeyboardList::SaveKeys() {
   int32_t counter = 0;
   for (auto& keyboard : items_)
     keyboard->ZentypID = keyboard->Loaded ? counter++ : -1;
@@ -159,7 +170,6 @@ void TRegKeyboardList::Save() {
         if (keyboard->Loaded) reg.WriteString(IntToStr(keyboard->ZentypID), keyboard->Name);
     }
   }
-  NotifyRuntimeRefresh();
 }
 
 int TRegKeyboardList::IndexOfName(const std::string& Name) const {
@@ -176,6 +186,7 @@ void TRegKeyboardList::Sort() {
 
 void TRegKeyboardList::RemoveStaleAndSave() {
   {
+    TRegistryGroup save(true);
     TRegistry reg;
     if (reg.OpenKey(ProductSubKey(regnames::SRegSubKey_ActiveKeyboards), true)) {
       TStringList names;
@@ -183,8 +194,9 @@ void TRegKeyboardList::RemoveStaleAndSave() {
       for (const std::string& name : names)
         if (IndexOfName(name) == -1) reg.DeleteKey(name);
     }
+    SaveKeys();
   }
-  Save();
+  NotifyRuntimeRefresh();
 }
 
 void TRegKeyboardList::CopyActiveState(const TRegKeyboardList& Other) {

@@ -50,7 +50,8 @@ class TRegKeyboardList {
   int Count() const { return static_cast<int>(items_.size()); }
 
   // Adds every installed keyboard (all users first, then the user's own; a name under both
-  // roots gives two entries), undoes the set-up of keyboards that went away, then sorts.
+  // roots gives two entries), undoes the set-up of keyboards that went away, then sorts. The
+  // registry is read in one group (TRegistryGroup), and Save writes in one.
   void Load();
   // Numbers the loaded keyboards 0..n-1 in list order, saves each, rewrites the numbered
   // values of "Active Keyboards" and tells the runtime.
@@ -66,6 +67,9 @@ class TRegKeyboardList {
   void CopyActiveState(const TRegKeyboardList& Other);
 
  private:
+  // Save's registry writes, without the notice to the runtime.
+  void SaveKeys();
+
   std::vector<std::unique_ptr<TRegKeyboard>> items_;
 };
 

@@ -46,6 +46,12 @@ const std::array<TZentypOptionText, 16> ZentypOptionText = {{
 
 namespace {
 
+// "no check associations" is exactly the text "1": the user turned the association check off.
+bool AssociationCheckOff(TRegistry& reg) {
+  return reg.GetDataType(regnames::SRegValue_NoCheckAssociations) == TRegDataType::rdString &&
+         reg.ReadString(regnames::SRegValue_NoCheckAssociations) == "1";
+}
+
 // "SURROGATE" holds 2 for on; other numbers mean off.
 constexpr int32_t kSurrogateOn = 2;
 constexpr int32_t kSurrogateOff = 0;
@@ -140,6 +146,12 @@ void TZentypOptions::Load() {
     }
     Option(zoStartWithWindows)->Value = on;
   }
+  {
+    TRegistry reg;
+    bool check = true;
+    if (reg.OpenKeyReadOnly(regnames::SRegKey_Zentyp60)) check = !AssociationCheckOff(reg);
+    Option(zoCheckAssociations)->Value = check;
+  }
   TZentypOptionEntry* surrogates = Option(zoSupplementaryCharacters);
   if (HasLanguagePack(GetOsVersion())) {
     TRegistry reg;
@@ -155,9 +167,16 @@ void TZentypOptions::Load() {
 void TZentypOptions::Save() {
   {
     TRegistry reg;
-    if (reg.OpenKey(regnames::SRegKey_Zentyp60, true))
+    if (reg.OpenKey(regnames::SRegKey_Zentyp60, true)) {
       for (const auto& entry : entries_)
         entry->Save(reg);
+      // The association check reads "1" as off and anything else as on: a ticked row clears
+      // only an "off" it finds, leaving other records of the value as they are.
+      if (!Option(zoCheckAssociations)->Value)
+        reg.WriteString(regnames::SRegValue_NoCheckAssociations, "1");
+      else if (AssociationCheckOff(reg))
+        reg.WriteString(regnames::SRegValue_NoCheckAssociations, "0");
+    }
   }
   {
     TRegistry reg;

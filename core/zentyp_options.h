@@ -25,7 +25,8 @@ inline constexpr uint8_t zoUnknownLanguage = 11;
 inline constexpr uint8_t zoDebug = 12;
 
 // One row of the option table. RegistryName is '' for an option kept outside the per-user
-// product key (3: the Run entry, 10: "SURROGATE") or not kept at all (6).
+// product key (3: the Run entry, 10: "SURROGATE") or kept in a value of its own (6: "no check
+// associations").
 struct TZentypOptionInfo {
   uint8_t OptionType;
   const char* RegistryName;

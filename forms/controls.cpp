@@ -14,10 +14,41 @@ TLabel::TLabel(QWidget* parent, const char* name) : QLabel(parent) {
   setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
+namespace {
+
+// A word longer than this may be broken anywhere: a zero-width space after each of its
+// characters lets a word-wrapped label break it where the width ends.
+constexpr qsizetype kLongWord = 24;
+
+QString BreakableLongWords(const QString& text) {
+  QString out;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && !text[i].isSpace()) continue;
+    QStringView word = QStringView(text).mid(start, i - start);
+    if (word.size() > kLongWord) {
+      for (qsizetype j = 0; j < word.size(); ++j) {
+        out += word[j];
+        // Never between the halves of a surrogate pair.
+        if (!word[j].isHighSurrogate() && j + 1 < word.size()) out += QChar(0x200B);
+      }
+    } else {
+      out += word;
+    }
+    if (i < text.size()) out += text[i];
+    start = i + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
 void TLabel::SetCaption(const std::string& caption) {
   caption_ = caption;
   // A line break in a caption is CR LF, as the system writes it; the label breaks on LF.
-  setText(QString::fromStdString(caption).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  QString text =
+      QString::fromStdString(caption).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  setText(wordWrap() ? BreakableLongWords(text) : text);
   if (autoSize_) adjustSize();
 }
 

@@ -16,7 +16,8 @@ class TLabel : public QLabel {
   std::string Caption() const;
   void SetAutoSize(bool autoSize);
   // A word-wrapped label of fixed size grows downwards, up to maxHeight, when its caption
-  // needs more lines than it has room for: names from packages can be long.
+  // needs more lines than it has room for: names from packages can be long. Such a label
+  // also breaks a word too long for its width, rather than cut it off.
   void FitHeight(int maxHeight);
   // Blue and underlined with the hand cursor, as the program's links look.
   void SetLinkStyle();

@@ -78,6 +78,7 @@ TCheckListBox::TCheckListBox(QWidget* parent, const char* name) : TCustomListBox
       return;
     }
     item->setData(kKnownCheckRole, now);
+    clickedCheck_ = row(item);
     if (OnClickCheck) OnClickCheck();
   });
 }

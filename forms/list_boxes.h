@@ -68,11 +68,17 @@ class TCheckListBox : public TCustomListBox {
   QRect ItemRect(int index) const;
 
   std::function<void()> OnClickCheck;
+  // The row whose check the user changed last (during OnClickCheck: the one that changed,
+  // which need not be the selected row); -1 before any.
+  int ClickedCheckIndex() const { return clickedCheck_; }
 
  protected:
   QListWidgetItem* NewItem(const std::string& text) override;
   // Whether the user may change the row's check at all.
   virtual bool Checkable(int index) const;
+
+ private:
+  int clickedCheck_ = -1;
 };
 
 }  // namespace zt

@@ -2,8 +2,10 @@
 
 #include "core/file_types.h"
 #include "core/install_dirs.h"
+#include "install/install_addin.h"
 #include "install/install_keyboard.h"
-#include "install/installers.h"
+#include "install/install_package.h"
+#include "install/install_visual_keyboard.h"
 #include "install/safe_paths.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
@@ -23,33 +25,21 @@ const char* const SPackageSourceFile =
     "compile this file before you can install it.";
 const char* const SNotRecognised = "The file %s was not recognised as a Zentyp file.";
 const char* const SNotInstalled = "The file %0:s was not installed successfully.";
-const char* const SNotBuilt = "Installing %s is not available in this build.";
 
-enum class Dispatch { kNoInstaller, kRan, kNotBuilt };
-
-// Picks the installer by the extension tests in their order; a file kind whose installer is
-// not built yet gets a message that says so in place of the generic one.
-Dispatch RunInstaller(const std::string& fileName, TInstallFlags flags, TInstallStatus& status) {
-  const TInstallerTable& installers = Installers();
-  auto notBuilt = [](const char* what) {
-    ShowMessage(Format(SNotBuilt, {what}));
-    return Dispatch::kNotBuilt;
-  };
-  if (IsZTPFile(fileName)) {
-    if (!installers.InstallPackage) return notBuilt("packages");
-    status = installers.InstallPackage(fileName, flags);
-  } else if (IsZTXFile(fileName)) {
+// Picks the installer by the extension tests in their order; false when no installer takes
+// the file.
+bool RunInstaller(const std::string& fileName, TInstallFlags flags, TInstallStatus& status) {
+  if (IsZTPFile(fileName))
+    status = InstallPackage(fileName, flags);
+  else if (IsZTXFile(fileName))
     status = InstallKeyboard(fileName, "", flags);
-  } else if (IsZTAFile(fileName)) {
-    if (!installers.InstallAddin) return notBuilt("add-ins");
-    status = installers.InstallAddin(fileName, "", flags);
-  } else if (IsZVKFile(fileName)) {
-    if (!installers.InstallVisualKeyboard) return notBuilt("visual keyboards");
-    status = installers.InstallVisualKeyboard(fileName, "");
-  } else {
-    return Dispatch::kNoInstaller;
-  }
-  return Dispatch::kRan;
+  else if (IsZTAFile(fileName))
+    status = InstallAddin(fileName, "", flags);
+  else if (IsZVKFile(fileName))
+    status = InstallVisualKeyboard(fileName, "");
+  else
+    return false;
+  return true;
 }
 
 }  // namespace
@@ -67,9 +57,7 @@ bool InstallFile(const std::string& fileName, bool silent) {
   }
   const TInstallFlags flags = silent ? ifSilent : 0;
   TInstallStatus status = isFailed;
-  const Dispatch dispatch = RunInstaller(fileName, flags, status);
-  if (dispatch == Dispatch::kNotBuilt) return false;
-  if (dispatch == Dispatch::kNoInstaller) {
+  if (!RunInstaller(fileName, flags, status)) {
     if (!silent) {
       const char* format = IsZTNFile(fileName)   ? SSourceFile
                            : IsZPSFile(fileName) ? SPackageSourceFile

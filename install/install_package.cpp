@@ -196,11 +196,11 @@ TInstallStatus InstallPackageAtLevel(const std::string& fileName, TInstallFlags 
   }
   ForceDirectories(ExcludeTrailingBackslash(packageDir));
 
-  for (const auto& file : inf.Files()) {
-    if (!IsUsableFileName(file->FileName())) continue;
-    if (!CopyFile(temp + file->FileName(), packageDir + file->FileName(), false))
-      throw Exception(Format(SUnableToCopy, {file->FileName(), packageDir}));
-  }
+  std::vector<std::string> files;
+  for (const auto& file : inf.Files())
+    if (IsUsableFileName(file->FileName())) files.push_back(file->FileName());
+  const size_t copied = CopyFilesToFolder(temp, packageDir, files);
+  if (copied < files.size()) throw Exception(Format(SUnableToCopy, {files[copied], packageDir}));
   InstallMembers(inf, name, packageDir, level);
   for (const auto& file : inf.Files())
     if (file->FileType() == ftVirtualKeyboard && IsUsableFileName(file->FileName()))

@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/random.h>
@@ -10,6 +11,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "platform/errors.h"
 #include "platform/file_usage.h"
@@ -190,6 +192,54 @@ bool ReplaceHostFile(const std::string& host, mode_t mode, bool keepMode, bool s
   return true;
 }
 
+// Opens a regular file to copy from; -1 with the error otherwise. `mode` takes its permissions.
+int OpenCopySource(const std::string& source, mode_t& mode) {
+  int in = open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (in < 0) {
+    FailErrno(source);
+    return -1;
+  }
+  struct stat st;
+  if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(in);
+    Fail(ERROR_ACCESS_DENIED);
+    return -1;
+  }
+  fcntl(in, F_SETFL, 0);
+  mode = st.st_mode & 0777;
+  return in;
+}
+
+// Replaces `dest` at once by a copy of the open file: written beside it and renamed over it.
+bool ReplaceWithCopy(int in, mode_t mode, const std::string& dest) {
+  if (IsHostDir(dest)) return Fail(ERROR_ACCESS_DENIED);
+  return ReplaceHostFile(dest, mode, false, false, [in](int out) { return CopyData(in, out); });
+}
+
+// The names of a host folder, read once and folded, for many lookups without regard to case
+// as HostPath makes them: the exact name when it exists, else one differing only in case.
+class FoldedFolder {
+ public:
+  explicit FoldedFolder(std::string host) : host_(std::move(host)) {
+    if (DIR* d = opendir(host_.c_str())) {
+      while (dirent* e = readdir(d))
+        names_.emplace(LowerCase(e->d_name), e->d_name);
+      closedir(d);
+    }
+  }
+  std::string Find(const std::string& name) const {
+    struct stat st;
+    if (lstat((host_ + "/" + name).c_str(), &st) == 0) return name;
+    auto it = names_.find(LowerCase(name));
+    return it == names_.end() ? name : it->second;
+  }
+  void Add(const std::string& name) { names_.emplace(LowerCase(name), name); }
+
+ private:
+  std::string host_;
+  std::unordered_map<std::string, std::string> names_;
+};
+
 }  // namespace
 
 std::unique_ptr<FileFaults> FileFaults::CreateHost(Platform&) {
@@ -269,15 +319,9 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
   if (source.empty()) return false;
   std::string dest = ToHost(to);
   if (dest.empty() || !MayChange(dest)) return false;
-  int in = open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (in < 0) return FailErrno(source);
-  struct stat st;
-  if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(in);
-    return Fail(ERROR_ACCESS_DENIED);
-  }
-  fcntl(in, F_SETFL, 0);
-  mode_t mode = st.st_mode & 0777;
+  mode_t mode = 0;
+  int in = OpenCopySource(source, mode);
+  if (in < 0) return false;
   bool ok;
   if (failIfExists) {
     int out = open(dest.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
@@ -295,13 +339,41 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
         Fail(ErrorFromErrno(err));
       }
     }
-  } else if (IsHostDir(dest)) {
-    ok = Fail(ERROR_ACCESS_DENIED);
   } else {
-    ok = ReplaceHostFile(dest, mode, false, false, [in](int out) { return CopyData(in, out); });
+    ok = ReplaceWithCopy(in, mode, dest);
   }
   close(in);
   return ok;
+}
+
+size_t CopyFilesToFolder(const std::string& fromDir, const std::string& toDir,
+                         const std::vector<std::string>& names) {
+  const std::string from = IncludeTrailingBackslash(fromDir);
+  const std::string to = IncludeTrailingBackslash(toDir);
+  const std::string fromHost = ToHost(ExcludeTrailingBackslash(fromDir));
+  const std::string toHost = ToHost(ExcludeTrailingBackslash(toDir));
+  if (fromHost.empty() || toHost.empty()) return 0;
+  FoldedFolder sources(fromHost);
+  FoldedFolder targets(toHost);
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
+    if (name.find_first_of("\\/") != std::string::npos) {
+      if (!CopyFile(from + name, to + name, false)) return i;
+      continue;
+    }
+    if (Faulted(FileOperation::Copy, from + name) || Faulted(FileOperation::Copy, to + name))
+      return i;
+    const std::string dest = toHost + "/" + targets.Find(name);
+    if (!MayChange(dest)) return i;
+    mode_t mode = 0;
+    int in = OpenCopySource(fromHost + "/" + sources.Find(name), mode);
+    if (in < 0) return i;
+    bool ok = ReplaceWithCopy(in, mode, dest);
+    close(in);
+    if (!ok) return i;
+    targets.Add(name);
+  }
+  return names.size();
 }
 
 bool MoveFile(const std::string& from, const std::string& to) {
@@ -488,6 +560,10 @@ FileHandle CreateFileUnshared(const std::string& fileName) {
   if (Faulted(FileOperation::Create, fileName)) return handle;
   std::string host = ToHost(fileName);
   if (host.empty() || !MayChange(host)) return handle;
+  if (IsHostDir(host)) {
+    Fail(ERROR_ACCESS_DENIED);
+    return handle;
+  }
   int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) {
     SetLastError(ErrorFor(errno, host));
@@ -505,6 +581,7 @@ FileHandle CreateFileUnshared(const std::string& fileName) {
     return handle;
   }
   handle.fd_ = fd;
+  handle.faultPath_ = fileName;
   return handle;
 }
 

@@ -42,6 +42,12 @@ bool DeleteFile(const std::string& fileName);
 // With failIfExists an existing `to` gives ERROR_FILE_EXISTS; otherwise it is replaced at once
 // (the copy is written beside it and renamed over it).
 bool CopyFile(const std::string& from, const std::string& to, bool failIfExists);
+// Copies each named file of one folder into another as CopyFile(fromDir + name, toDir + name,
+// false) does, looking each folder's names up once, so that copying a package of many files
+// takes time in proportion to their number. Stops at the first file that fails (with the
+// error) and returns how many were copied.
+size_t CopyFilesToFolder(const std::string& fromDir, const std::string& toDir,
+                         const std::vector<std::string>& names);
 // Renames a file or folder; an existing `to` gives ERROR_ALREADY_EXISTS. Between drives that
 // are different host file systems only files move.
 bool MoveFile(const std::string& from, const std::string& to);

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
-#include <unordered_set>
+#include <utility>
 
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -178,11 +178,55 @@ std::vector<std::string> SplitList(const std::vector<char>& buffer, uint32_t cou
   return items;
 }
 
+// The name lookups go by: ASCII letters without regard to case, as SameText compares.
+std::string FoldName(std::string_view name) {
+  std::string fold(name);
+  for (char& c : fold)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return fold;
+}
+
+bool IsBlankLine(std::string_view line) {
+  return TrimBlanks(line).empty();
+}
+
 }  // namespace
 
+void IniDocument::Section::AddKey(std::string_view name, size_t line) {
+  keys.try_emplace(FoldName(name), Key{line, {keyCount, keyBytes}});
+  ++keyCount;
+  keyBytes += name.size() + 1;
+}
+
+void IniDocument::Section::IndexKeys() {
+  keys.clear();
+  keys.reserve(lines.size());
+  keyCount = keyBytes = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string_view key, value;
+    if (EntryOf(lines[i], key, value)) AddKey(key, i);
+  }
+}
+
+void IniDocument::IndexSections() {
+  firstSection_.clear();
+  for (size_t i = 0; i < sections_.size(); ++i)
+    firstSection_.try_emplace(FoldName(sections_[i].name), i);
+}
+
+const IniDocument::Section* IniDocument::Find(std::string_view section) const {
+  auto it = firstSection_.find(FoldName(TrimBlanks(section)));
+  return it == firstSection_.end() ? nullptr : &sections_[it->second];
+}
+
+IniDocument::Section* IniDocument::Find(std::string_view section) {
+  return const_cast<Section*>(std::as_const(*this).Find(section));
+}
+
 bool IniDocument::Parse(std::string_view bytes) {
-  lines_.clear();
+  preamble_.clear();
   sections_.clear();
+  firstSection_.clear();
   if (bytes.size() > kMaxFileSize) return false;
   // The text ends at a NUL, as the system's string functions see it.
   bytes = bytes.substr(0, bytes.find('\0'));
@@ -193,151 +237,162 @@ bool IniDocument::Parse(std::string_view bytes) {
     owned = FromWindows1252(bytes);
     text = owned;
   }
+  size_t count = 0;
   while (!text.empty()) {
-    if (lines_.size() == kMaxLines) {
-      lines_.clear();
+    if (count++ == kMaxLines) {
+      preamble_.clear();
+      sections_.clear();
       return false;
     }
     size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines_.emplace_back(line);
+    std::string_view name;
+    if (HeaderOf(line, name))
+      sections_.push_back({std::string(name), std::string(line), {}, {}, 0, 0});
+    else
+      (sections_.empty() ? preamble_ : sections_.back().lines).emplace_back(line);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
   }
-  Index();
+  for (Section& section : sections_)
+    section.IndexKeys();
+  IndexSections();
   return true;
-}
-
-void IniDocument::Index() {
-  sections_.clear();
-  for (size_t i = 0; i < lines_.size(); ++i) {
-    std::string_view name;
-    if (!HeaderOf(lines_[i], name)) continue;
-    if (!sections_.empty()) sections_.back().end = i;
-    sections_.push_back({std::string(name), i, lines_.size()});
-  }
-}
-
-const IniDocument::Span* IniDocument::Find(std::string_view section) const {
-  std::string_view name = TrimBlanks(section);
-  for (const Span& span : sections_)
-    if (SameText(span.name, name)) return &span;
-  return nullptr;
 }
 
 std::string IniDocument::Text() const {
   std::string text;
-  for (const std::string& line : lines_) {
+  auto put = [&text](const std::string& line) {
     text += line;
     text += "\r\n";
+  };
+  for (const std::string& line : preamble_)
+    put(line);
+  for (const Section& section : sections_) {
+    put(section.header);
+    for (const std::string& line : section.lines)
+      put(line);
   }
   return text;
 }
 
 std::vector<std::string> IniDocument::SectionNames() const {
   std::vector<std::string> names;
-  std::unordered_set<std::string> seen;
-  for (const Span& span : sections_)
-    if (!span.name.empty() && seen.insert(LowerCase(span.name)).second) names.push_back(span.name);
+  for (const Section& section : sections_)
+    if (!section.name.empty() && &section == Find(section.name)) names.push_back(section.name);
   return names;
 }
 
 std::vector<std::string> IniDocument::KeyNames(std::string_view section) const {
   std::vector<std::string> keys;
-  if (const Span* span = Find(section)) {
-    for (size_t i = span->header + 1; i < span->end; ++i) {
+  if (const Section* s = Find(section)) {
+    keys.reserve(s->keyCount);
+    for (const std::string& line : s->lines) {
       std::string_view key, value;
-      if (EntryOf(lines_[i], key, value)) keys.emplace_back(key);
+      if (EntryOf(line, key, value)) keys.emplace_back(key);
     }
   }
   return keys;
 }
 
+std::optional<IniDocument::KeyPlace> IniDocument::FindKey(std::string_view section,
+                                                          std::string_view key) const {
+  const Section* s = Find(section);
+  if (!s) return std::nullopt;
+  auto it = s->keys.find(FoldName(key));
+  if (it == s->keys.end()) return std::nullopt;
+  return it->second.place;
+}
+
+bool IniDocument::HasKeys(std::string_view section) const {
+  const Section* s = Find(section);
+  return s && s->keyCount > 0;
+}
+
 std::optional<std::string> IniDocument::Value(std::string_view section,
                                               std::string_view key) const {
-  std::string_view wanted = TrimBlanks(key);
-  if (const Span* span = Find(section)) {
-    for (size_t i = span->header + 1; i < span->end; ++i) {
-      std::string_view k, v;
-      if (EntryOf(lines_[i], k, v) && SameText(k, wanted)) return std::string(v);
-    }
-  }
-  return std::nullopt;
+  const Section* s = Find(section);
+  if (!s) return std::nullopt;
+  auto it = s->keys.find(FoldName(TrimBlanks(key)));
+  if (it == s->keys.end()) return std::nullopt;
+  std::string_view k, v;
+  EntryOf(s->lines[it->second.line], k, v);
+  return std::string(v);
 }
 
 std::vector<std::string> IniDocument::SectionLines(std::string_view section) const {
   std::vector<std::string> lines;
-  if (const Span* span = Find(section)) {
-    for (size_t i = span->header + 1; i < span->end; ++i) {
+  if (const Section* s = Find(section)) {
+    for (const std::string& line : s->lines) {
       std::string_view key, value;
-      if (EntryOf(lines_[i], key, value)) {
+      if (EntryOf(line, key, value)) {
         lines.push_back(std::string(key) + "=" + std::string(value));
         continue;
       }
-      std::string_view t = TrimBlanks(lines_[i]);
+      std::string_view t = TrimBlanks(line);
       if (!t.empty() && t.front() != ';') lines.emplace_back(t);
     }
   }
   return lines;
 }
 
+bool IniDocument::CanBeKey(std::string_view key) {
+  std::string_view k = TrimBlanks(key);
+  return !HasLineBreak(key) && !k.empty() && k.find('=') == std::string_view::npos &&
+         k.front() != '[' && k.front() != ';';
+}
+
 bool IniDocument::SetValue(std::string_view section, std::string_view key, std::string_view value) {
   std::string_view name = TrimBlanks(section);
   std::string_view k = TrimBlanks(key);
-  if (HasLineBreak(section) || name.find(']') != std::string_view::npos || HasLineBreak(key) ||
-      k.empty() || k.find('=') != std::string_view::npos || k.front() == '[' || k.front() == ';' ||
+  if (HasLineBreak(section) || name.find(']') != std::string_view::npos || !CanBeKey(key) ||
       HasLineBreak(value))
     return false;
-  const Span* span = Find(name);
-  if (!span) {
-    lines_.push_back("[" + std::string(name) + "]");
-    lines_.push_back(std::string(k) + "=" + std::string(value));
-    Index();
+  Section* s = Find(name);
+  if (!s) {
+    sections_.push_back({std::string(name), "[" + std::string(name) + "]", {}, {}, 0, 0});
+    firstSection_.try_emplace(FoldName(name), sections_.size() - 1);
+    s = &sections_.back();
+  }
+  auto it = s->keys.find(FoldName(k));
+  if (it != s->keys.end()) {
+    // The key keeps the spelling it has in the file.
+    std::string_view existing, old;
+    EntryOf(s->lines[it->second.line], existing, old);
+    s->lines[it->second.line] = std::string(existing) + "=" + std::string(value);
     return true;
   }
-  size_t last = span->header;
-  for (size_t i = span->header + 1; i < span->end; ++i) {
-    std::string_view existing, old;
-    if (EntryOf(lines_[i], existing, old) && SameText(existing, k)) {
-      // The key keeps the spelling it has in the file.
-      lines_[i] = std::string(existing) + "=" + std::string(value);
-      return true;
-    }
-    if (!TrimBlanks(lines_[i]).empty()) last = i;
-  }
-  lines_.insert(lines_.begin() + static_cast<ptrdiff_t>(last + 1),
-                std::string(k) + "=" + std::string(value));
-  Index();
+  // After the section's last line that is not blank: every key stands before that place, so
+  // the new one is the last key and no other key's place changes.
+  size_t at = s->lines.size();
+  while (at > 0 && IsBlankLine(s->lines[at - 1]))
+    --at;
+  s->lines.insert(s->lines.begin() + static_cast<ptrdiff_t>(at),
+                  std::string(k) + "=" + std::string(value));
+  s->AddKey(k, at);
   return true;
 }
 
 bool IniDocument::DeleteKey(std::string_view section, std::string_view key) {
-  const Span* span = Find(section);
-  if (!span) return false;
-  std::string_view wanted = TrimBlanks(key);
-  bool changed = false;
-  for (size_t i = span->end; i-- > span->header + 1;) {
+  Section* s = Find(section);
+  if (!s) return false;
+  std::string wanted = FoldName(TrimBlanks(key));
+  if (!s->keys.count(wanted)) return false;
+  std::erase_if(s->lines, [&](const std::string& line) {
     std::string_view k, v;
-    if (EntryOf(lines_[i], k, v) && SameText(k, wanted)) {
-      lines_.erase(lines_.begin() + static_cast<ptrdiff_t>(i));
-      changed = true;
-    }
-  }
-  if (changed) Index();
-  return changed;
+    return EntryOf(line, k, v) && FoldName(k) == wanted;
+  });
+  s->IndexKeys();
+  return true;
 }
 
 bool IniDocument::DeleteSection(std::string_view section) {
-  std::string_view name = TrimBlanks(section);
-  bool changed = false;
-  for (size_t s = sections_.size(); s-- > 0;) {
-    if (!SameText(sections_[s].name, name)) continue;
-    lines_.erase(lines_.begin() + static_cast<ptrdiff_t>(sections_[s].header),
-                 lines_.begin() + static_cast<ptrdiff_t>(sections_[s].end));
-    changed = true;
-  }
-  if (changed) Index();
-  return changed;
+  std::string wanted = FoldName(TrimBlanks(section));
+  size_t before = sections_.size();
+  std::erase_if(sections_, [&](const Section& s) { return FoldName(s.name) == wanted; });
+  if (sections_.size() == before) return false;
+  IndexSections();
+  return true;
 }
 
 bool IniDocument::ReplaceSection(std::string_view section, const std::vector<std::string>& lines) {
@@ -347,22 +402,20 @@ bool IniDocument::ReplaceSection(std::string_view section, const std::vector<std
     std::string_view t = TrimBlanks(line);
     if (HasLineBreak(line) || (!t.empty() && t.front() == '[')) return false;
   }
-  const Span* span = Find(name);
-  if (!span) {
-    lines_.push_back("[" + std::string(name) + "]");
-    lines_.insert(lines_.end(), lines.begin(), lines.end());
-    Index();
+  Section* s = Find(name);
+  if (!s) {
+    sections_.push_back({std::string(name), "[" + std::string(name) + "]", lines, {}, 0, 0});
+    firstSection_.try_emplace(FoldName(name), sections_.size() - 1);
+    sections_.back().IndexKeys();
     return true;
   }
   // Blank lines that part this section from the next one stay.
-  size_t end = span->end;
-  while (end > span->header + 1 && TrimBlanks(lines_[end - 1]).empty())
+  size_t end = s->lines.size();
+  while (end > 0 && IsBlankLine(s->lines[end - 1]))
     --end;
-  size_t start = span->header + 1;
-  lines_.erase(lines_.begin() + static_cast<ptrdiff_t>(start),
-               lines_.begin() + static_cast<ptrdiff_t>(end));
-  lines_.insert(lines_.begin() + static_cast<ptrdiff_t>(start), lines.begin(), lines.end());
-  Index();
+  s->lines.erase(s->lines.begin(), s->lines.begin() + static_cast<ptrdiff_t>(end));
+  s->lines.insert(s->lines.begin(), lines.begin(), lines.end());
+  s->IndexKeys();
   return true;
 }
 
@@ -413,7 +466,10 @@ TIniFile::TIniFile(const std::string& fileName) : fileName_(fileName) {}
 
 const IniDocument& TIniFile::Document() const {
   std::string path = IniPath(fileName_);
-  std::string host = HostPath(path);
+  // Finding the host file takes a look-up per folder of the path; once the file exists, its
+  // host name stays, and only a stat tells whether it changed.
+  if (!existed_ || host_.empty()) host_ = HostPath(path);
+  const std::string& host = host_;
   struct stat st;
   bool exists = !host.empty() && stat(host.c_str(), &st) == 0;
   int64_t mtime = exists ? int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec : 0;
@@ -435,10 +491,12 @@ const IniDocument& TIniFile::Document() const {
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& ident,
                                  const std::string& defaultValue) const {
-  char buffer[2048];
-  uint32_t n = ProfileString(Document(), section.c_str(), ident.c_str(), defaultValue.c_str(),
-                             buffer, sizeof buffer);
-  return std::string(buffer, n);
+  // The limit counts characters, as the buffer of a profile function does: a Windows-1252
+  // file's accented letters are one byte there, two in the UTF-8 they are read as here.
+  std::optional<std::string> value = Document().Value(section, ident);
+  std::string text = value ? StripQuotes(*value) : defaultValue;
+  text.resize(Utf8PrefixBytes(text, kMaxValueChars));
+  return text;
 }
 
 int32_t TIniFile::ReadInteger(const std::string& section, const std::string& ident,
@@ -468,7 +526,7 @@ void TIniFile::WriteBool(const std::string& section, const std::string& ident, b
 
 void TIniFile::ReadSection(const std::string& section, TStringList& strings) const {
   strings.Clear();
-  std::vector<char> buffer(16384);
+  std::vector<char> buffer(kMaxListBytes);
   uint32_t n = ProfileString(Document(), section.c_str(), nullptr, nullptr, buffer.data(),
                              static_cast<uint32_t>(buffer.size()));
   for (const std::string& name : SplitList(buffer, n))
@@ -477,7 +535,7 @@ void TIniFile::ReadSection(const std::string& section, TStringList& strings) con
 
 void TIniFile::ReadSections(TStringList& strings) const {
   strings.Clear();
-  std::vector<char> buffer(16384);
+  std::vector<char> buffer(kMaxListBytes);
   uint32_t n = ProfileString(Document(), nullptr, nullptr, nullptr, buffer.data(),
                              static_cast<uint32_t>(buffer.size()));
   for (const std::string& name : SplitList(buffer, n))
@@ -493,15 +551,14 @@ void TIniFile::ReadSectionValues(const std::string& section, TStringList& string
 }
 
 bool TIniFile::SectionExists(const std::string& section) const {
-  TStringList keys;
-  ReadSection(section, keys);
-  return keys.Count() > 0;
+  return Document().HasKeys(section);
 }
 
 bool TIniFile::ValueExists(const std::string& section, const std::string& ident) const {
-  TStringList keys;
-  ReadSection(section, keys);
-  return keys.IndexOf(ident) >= 0;
+  // As if the section's key list were read into its buffer and searched: a key that the
+  // buffer has no room for is not there.
+  std::optional<IniDocument::KeyPlace> place = Document().FindKey(section, ident);
+  return place && place->offset + ident.size() + 2 <= kMaxListBytes;
 }
 
 void TIniFile::EraseSection(const std::string& section) {

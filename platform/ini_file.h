@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/classes.h"
@@ -45,23 +46,54 @@ class IniDocument {
   // that would read back as something else: line breaks, a key with "=" or starting with "[" or
   // ";", a section name with "]".
   bool SetValue(std::string_view section, std::string_view key, std::string_view value);
+  // Whether SetValue takes `key` as a key name.
+  static bool CanBeKey(std::string_view key);
   bool DeleteKey(std::string_view section, std::string_view key);
   bool DeleteSection(std::string_view section);
   // Puts `lines` in place of the section's lines (or appends the section); refuses lines with
   // line breaks or starting with "[".
   bool ReplaceSection(std::string_view section, const std::vector<std::string>& lines);
 
- private:
-  struct Span {
-    std::string name;
-    size_t header;  // index of the "[name]" line
-    size_t end;     // one past its last line
+  // Where the first occurrence of a key stands in its section's key list (KeyNames): its
+  // index and the bytes of the list before it (each name and its NUL), which the list
+  // limits of the profile functions go by.
+  struct KeyPlace {
+    size_t index;
+    size_t offset;
   };
-  void Index();
-  const Span* Find(std::string_view section) const;
+  // The key as given (blanks are not dropped from it), of the section as SetValue finds it.
+  std::optional<KeyPlace> FindKey(std::string_view section, std::string_view key) const;
+  // Whether the section has a key.
+  bool HasKeys(std::string_view section) const;
 
-  std::vector<std::string> lines_;
-  std::vector<Span> sections_;
+ private:
+  // A section: its header line as written and the lines after it. Lookups go through
+  // indexes by case-folded name, of sections (the first of a name) and of each section's
+  // keys (the first of a name), kept current by every change, so that a reader asking for
+  // every key of a large section, or a writer adding keys one by one, does not walk it each
+  // time.
+  struct Section {
+    std::string name;  // as read, blanks dropped
+    std::string header;
+    std::vector<std::string> lines;
+    struct Key {
+      size_t line;  // index into lines
+      KeyPlace place;
+    };
+    std::unordered_map<std::string, Key> keys;
+    size_t keyCount = 0;
+    size_t keyBytes = 0;
+
+    void IndexKeys();
+    void AddKey(std::string_view name, size_t line);
+  };
+  void IndexSections();
+  const Section* Find(std::string_view section) const;
+  Section* Find(std::string_view section);
+
+  std::vector<std::string> preamble_;  // lines before the first section
+  std::vector<Section> sections_;      // in file order, a repeated name included
+  std::unordered_map<std::string, size_t> firstSection_;
 };
 
 // The profile functions, with the buffer rules of Windows. A list (section names, key names,
@@ -94,8 +126,14 @@ class TIniFile {
  public:
   explicit TIniFile(const std::string& fileName);
 
+  // The longest value ReadString gives, in characters of the text as read (the buffer of the
+  // runtime library's ReadString).
+  static constexpr size_t kMaxValueChars = 2047;
+  // The buffer of key and section lists, in bytes.
+  static constexpr size_t kMaxListBytes = 16384;
+
   const std::string& FileName() const { return fileName_; }
-  // At most 2047 bytes.
+  // At most kMaxValueChars characters.
   std::string ReadString(const std::string& section, const std::string& ident,
                          const std::string& defaultValue) const;
   int32_t ReadInteger(const std::string& section, const std::string& ident,
@@ -128,6 +166,7 @@ class TIniFile {
   // The parsed file and what it was parsed from: a rewrite renames a new file into place, so a
   // different inode, size or time means the file changed.
   mutable IniDocument document_;
+  mutable std::string host_;  // the host file, once found
   mutable bool cached_ = false;
   mutable bool existed_ = false;
   mutable dev_t dev_ = 0;

@@ -248,6 +248,12 @@ uint32_t LayoutIdOfHandle(HKL hkl) {
   return 0;
 }
 
+uint32_t LoadedLayoutId(HKL hkl) {
+  for (const LoadedLayout& entry : ReadSession())
+    if (entry.hkl == hkl) return entry.klid;
+  return 0;
+}
+
 bool ImmIsIME(HKL hkl) {
   if ((hkl >> 28) != 0xE) return false;
   TRegistry reg;

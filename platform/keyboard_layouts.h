@@ -37,6 +37,10 @@ std::string GetKeyboardLayoutName();
 // word the layout of that number; an input-method handle is its own id. 0 when the machine
 // has no such layout.
 uint32_t LayoutIdOfHandle(HKL hkl);
+// The layout id a loaded input locale was loaded by (D0010407 for one that a preload entry
+// D0010407 loaded); 0 when `hkl` is not loaded. Not a Windows call: Control Panel's stand-in
+// uses it to find the preload entry of a layout it removes.
+uint32_t LoadedLayoutId(HKL hkl);
 // True for the handle of an input-method layout that the machine has.
 bool ImmIsIME(HKL hkl);
 // The language of the user's locale (HKEY_CURRENT_USER "Control Panel\International",

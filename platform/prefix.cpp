@@ -1,5 +1,6 @@
 #include "platform/prefix.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include "platform/exception.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "platform/registry/seed.h"
 
 namespace zt {
 namespace {
@@ -26,6 +28,22 @@ void MakeHostDirs(const std::string& hostDir, mode_t mode) {
       if (mkdir(path.c_str(), mode) != 0 && errno != EEXIST)
         throw Exception("Cannot create the folder " + path + ": " + std::strerror(errno));
     }
+  }
+}
+
+// The system folder holds a file for each layout the registry names, as on Windows, so that
+// what looks for a layout's file finds it. They are empty: nothing reads them. Made by the
+// host, not the emulated user, whose rights stop at the Windows folder; a prefix made before
+// these existed gets them on its next start.
+void EnsureLayoutFiles() {
+  std::string system = HostPath(SpecialFolderPath(CSIDL_SYSTEM));
+  for (const std::string& file : SeedLayoutFiles()) {
+    std::string path = system + "/" + file;
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd >= 0)
+      close(fd);
+    else if (errno != EEXIST)
+      throw Exception("Cannot create the file " + path + ": " + std::strerror(errno));
   }
 }
 
@@ -65,6 +83,7 @@ void EnsurePrefix() {
   std::string temp = HostPath(TempFolderPath());
   MakeHostDirs(temp, 0700);
   chmod(temp.c_str(), 0700);
+  EnsureLayoutFiles();
 }
 
 void EnsurePrivateDir(const std::string& hostDir) {

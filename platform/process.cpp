@@ -61,8 +61,11 @@ struct ProductProgram {
   const char* hostName;
   bool wholeCommandLine;
 };
-const ProductProgram kProductPrograms[] = {
-    {"ztshell.exe", "ztshell", false}, {"zentyp.exe", "zentyp", false}, {"hh.exe", "zthelp", true}};
+const ProductProgram kProductPrograms[] = {{"ztshell.exe", "ztshell", false},
+                                           {"zentyp.exe", "zentyp", false},
+                                           {"hh.exe", "zthelp", true},
+                                           {"control.exe", "ztinput", false},
+                                           {"rundll32.exe", "ztinput", false}};
 
 const ProductProgram* FindProductProgram(const std::string& fileName) {
   for (const ProductProgram& row : kProductPrograms)
@@ -95,6 +98,22 @@ std::string ProgramWord(const std::string& cmdLine, size_t& rest) {
     rest = end;
   }
   return program;
+}
+
+// Control Panel is here only the input-language settings (ztinput): the command lines that
+// open them start it, and any other applet or DLL entry fails as a program that is missing.
+bool ServedHere(const std::string& program, const std::vector<std::string>& args) {
+  std::string fileName = ExtractFileName(program);
+  auto is = [&args](std::initializer_list<const char*> words) {
+    if (args.size() != words.size()) return false;
+    size_t i = 0;
+    for (const char* w : words)
+      if (!SameText(args[i++], w)) return false;
+    return true;
+  };
+  if (SameText(fileName, "control.exe")) return is({"intl.cpl,@0,5"}) || is({"keyboard.cpl,@0,1"});
+  if (SameText(fileName, "rundll32.exe")) return is({"shell32.dll,Control_RunDLL", "input.dll"});
+  return true;
 }
 
 bool IsWindowsRooted(const std::string& name) {
@@ -308,6 +327,7 @@ std::string ResolveProgram(const std::string& program, const std::string& hostWo
 uint32_t WinExec(const std::string& cmdLine, int /*showCmd*/) {
   std::vector<std::string> argv = CommandLineToArgv(cmdLine);
   if (argv.empty()) return StartFailure(ENOENT);
+  if (!ServedHere(argv[0], {argv.begin() + 1, argv.end()})) return StartFailure(ENOENT);
   std::string program = ResolveProgram(argv[0], "");
   if (program.empty()) return StartFailure(ENOENT);
   const ProductProgram* product = FindProductProgram(ExtractFileName(argv[0]));
@@ -351,6 +371,7 @@ intptr_t ShellExecute(const void* /*owner*/, const std::string& verb, const std:
       return SE_ERR_PNF;
     }
   }
+  if (!ServedHere(file, SplitArguments(params))) return StartFailure(ENOENT);
   std::string program = ResolveProgram(file, hostDir);
   if (program.empty()) return StartFailure(ENOENT);
   std::vector<std::string> argv;

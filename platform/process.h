@@ -58,7 +58,10 @@ class ProgramLauncher : public Service {
 // and C:\WINDOWS: the emulated machine's search path, never the host's PATH. The product's
 // programs "ztshell.exe", "zentyp.exe" and "hh.exe" (the help viewer) are the host binaries
 // ztshell, zentyp and zthelp: in the named folder when there is one and it holds the binary
-// or a file of the given name, else beside the running program.
+// or a file of the given name, else beside the running program. So are Control Panel's
+// "control.exe" and "rundll32.exe", both played by ztinput (the input-language settings);
+// WinExec and ShellExecute start them only with the command lines that open those settings,
+// and fail on any other as on a missing program.
 std::string ResolveProgram(const std::string& program, const std::string& hostWorkingDir);
 
 // WinExec: starts the program of a command line; above 31 on success, else

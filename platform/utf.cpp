@@ -131,3 +131,24 @@ std::optional<std::string> Utf16ToUtf8Strict(std::u16string_view text) {
 }
 
 }  // namespace zt
+
+namespace zt {
+
+size_t Utf8CharCount(std::string_view text) {
+  size_t n = 0;
+  for (unsigned char c : text)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+size_t Utf8PrefixBytes(std::string_view text, size_t chars) {
+  size_t seen = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+    if (seen == chars) return i;
+    ++seen;
+  }
+  return text.size();
+}
+
+}  // namespace zt

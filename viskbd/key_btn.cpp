@@ -4,6 +4,7 @@
 
 #include "forms/form.h"
 #include "platform/qt/system_metrics.h"
+#include "viskbd/key_image.h"
 
 namespace zt {
 namespace {
@@ -165,7 +166,7 @@ void TKeyBtn::DrawBitmapKey(QPainter& canvas, bool down, bool selected) {
   QStringList families = capFont.families();
   families.prepend(QString::fromStdString(params_.CapFont.Name));
   capFont.setFamilies(families);
-  if (params_.CapFont.Size > 0) capFont.setPointSize(params_.CapFont.Size);
+  SetFontSize(capFont, params_.CapFont.Size);
   canvas.setFont(capFont);
   canvas.setPen(TextColor());
   if (displayUnderlyingChar_ || keyType_ == kbtControl)

@@ -16,18 +16,22 @@ QImage DecodeKeyImage(const TVisualKeyboardBitmap& bitmap) {
 
 QFont VisualKeyboardFont(const TVisualKeyboardFont& font) {
   QFont result = FaceFont(font.Name, 12);
-  if (font.Size > 0) {
-    result.setPointSize(font.Size);
-  } else if (font.Size < 0) {
-    // Qt sizes a font by its em; the file asks for a cell of |Size| points. Measure the face
-    // once at that size and scale.
-    const double cell = std::abs(static_cast<double>(font.Size));
-    result.setPointSizeF(cell);
-    QFontMetricsF metrics(result);
-    const double measured = (metrics.ascent() + metrics.descent()) * 72.0 / metrics.fontDpi();
-    if (measured > 0) result.setPointSizeF(cell * cell / measured);
-  }
+  SetFontSize(result, font.Size);
   return result;
+}
+
+void SetFontSize(QFont& font, int32_t size) {
+  if (size > 0) {
+    font.setPointSize(size);
+  } else if (size < 0) {
+    // Qt sizes a font by its em; a negative size asks for a cell of that many points.
+    // Measure the face at that size and scale.
+    const double cell = std::abs(static_cast<double>(size));
+    font.setPointSizeF(cell);
+    QFontMetricsF metrics(font);
+    const double measured = (metrics.ascent() + metrics.descent()) * 72.0 / metrics.fontDpi();
+    if (measured > 0) font.setPointSizeF(cell * cell / measured);
+  }
 }
 
 }  // namespace zt

@@ -14,5 +14,7 @@ QImage DecodeKeyImage(const TVisualKeyboardBitmap& bitmap);
 // A font of a visual keyboard file: its face with the usual fallbacks; a positive size in
 // points, a negative one as a cell height (ascent plus descent) of that many points.
 QFont VisualKeyboardFont(const TVisualKeyboardFont& font);
+// Sizes `font` by that rule; a size of 0 leaves it as it is.
+void SetFontSize(QFont& font, int32_t size);
 
 }  // namespace zt

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QString>
@@ -32,6 +34,9 @@ const ButtonMap kButtons[] = {
     {mbNoToAll, QMessageBox::NoToAll, mrNoToAll},
     {mbYesToAll, QMessageBox::YesToAll, mrYesToAll},
 };
+
+// What a title bar takes beside its caption: the window's icon and its buttons.
+constexpr int kTitleBarAllowance = 120;
 
 QMessageBox::Icon IconOf(PromptIcon icon) {
   switch (icon) {
@@ -73,6 +78,17 @@ int QtPrompter::Ask(const Prompt& prompt) {
   int safe = prompt.SafeAnswer();
   for (auto& [button, result] : results)
     if (result == safe) box.setEscapeButton(button);
+
+  // At least as wide as its caption, with room for the title bar's icon and buttons: a short
+  // text would otherwise cut the caption off. A message box sets its own size, so the width
+  // goes in as a spacer across its layout.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    int width = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar"))
+                    .horizontalAdvance(box.windowTitle()) +
+                kTitleBarAllowance;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  }
 
   box.exec();
   QAbstractButton* clicked = box.clickedButton();

@@ -81,6 +81,16 @@ std::vector<std::string> DecodeMultiString(const std::vector<uint8_t>& data) {
   return items;
 }
 
+TRegistryGroup::TRegistryGroup(bool write) : transaction_(Store(), write) {}
+
+TRegistryGroup::~TRegistryGroup() {
+  try {
+    transaction_.Commit();
+  } catch (const Exception&) {
+    // Nobody to tell at this point; the transaction then rolls back.
+  }
+}
+
 TRegistry::TRegistry() = default;
 
 TRegistry::~TRegistry() {

@@ -100,6 +100,25 @@ class TRegistry {
   bool written_ = false;
 };
 
+// Groups the registry calls of one operation (a walk that reads, a save) into one transaction
+// of the store, so that its file locks are taken once rather than for every call. Every
+// call's result stays as it is: a reading group sees what each call would see alone (its
+// first write turns it into a writing group from the newest state on), and what a group
+// wrote is committed when it ends, also when an exception ends it, as the calls alone would
+// have left it. Never keep one while a question or a window waits for the user: an open
+// writing group stalls every other program's writes, up to the store's busy timeout. End it
+// before telling another program to read what it wrote.
+class TRegistryGroup {
+ public:
+  explicit TRegistryGroup(bool write);
+  ~TRegistryGroup();
+  TRegistryGroup(const TRegistryGroup&) = delete;
+  TRegistryGroup& operator=(const TRegistryGroup&) = delete;
+
+ private:
+  RegistryStore::Transaction transaction_;
+};
+
 // "HKEY_LOCAL_MACHINE", "HKEY_CURRENT_USER" or "HKEY_CLASSES_ROOT".
 const char* RegRootName(HKEY root);
 

@@ -106,6 +106,17 @@ uint32_t HostLayout(uint16_t language) {
 
 }  // namespace
 
+std::vector<std::string> SeedLayoutFiles() {
+  std::vector<std::string> files;
+  for (const SeedLayout& layout : kLayouts) {
+    bool seen = false;
+    for (const std::string& f : files)
+      seen = seen || SameText(f, layout.file);
+    if (!seen) files.push_back(layout.file);
+  }
+  return files;
+}
+
 void SeedRegistry(RegistryStore& store) {
   Key(store, HKEY_LOCAL_MACHINE, "Software\\Classes");
   String(store, Key(store, HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion"),

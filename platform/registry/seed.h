@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace zt {
 
 class RegistryStore;
@@ -10,5 +13,9 @@ void SeedRegistry(RegistryStore& store);
 // The keys a store of the first layout lacks: the two Fonts keys (without them every font
 // install finds the font information corrupt). Runs in the store's upgrade transaction.
 void SeedSecondLayout(RegistryStore& store);
+
+// The "Layout File" names of the seeded layouts, each once: the files a Windows with those
+// layouts has in its system folder.
+std::vector<std::string> SeedLayoutFiles();
 
 }  // namespace zt

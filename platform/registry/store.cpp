@@ -4,8 +4,10 @@
 #include <time.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "platform/registry/seed.h"
+#include "platform/utf.h"
 
 namespace zt {
 namespace {
@@ -60,13 +62,6 @@ const char* const kSql[kSlotCount] = {
     "DELETE FROM reg_values WHERE key_id = ?1 AND fold = ?2",
 };
 
-size_t CharCount(const std::string& s) {
-  size_t n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
-
 bool HasLineBreakOrNul(const std::string& s) {
   return s.find_first_of(std::string("\0\r\n", 3)) != std::string::npos;
 }
@@ -85,11 +80,11 @@ void CheckValueName(const std::string& name) {
 
 bool IsValidRegKeyName(const std::string& name) {
   return !name.empty() && name.find('\\') == std::string::npos && !HasLineBreakOrNul(name) &&
-         CharCount(name) <= kMaxRegKeyNameChars;
+         Utf8CharCount(name) <= kMaxRegKeyNameChars;
 }
 
 bool IsValidRegValueName(const std::string& name) {
-  return !HasLineBreakOrNul(name) && CharCount(name) <= kMaxRegValueNameChars;
+  return !HasLineBreakOrNul(name) && Utf8CharCount(name) <= kMaxRegValueNameChars;
 }
 
 std::string RegFoldName(const std::string& name) {
@@ -262,6 +257,17 @@ void RegistryStore::CreateSchema() {
   t.Commit();
 }
 
+void RegistryStore::BeforeWrite() {
+  if (depth_ == 0 || !readingOuter_) return;
+  // Nothing was written yet, so ending the reads loses nothing; the savepoints of the
+  // transactions open inside are made again on the writing one.
+  Statement(*this, kCommit).Run();
+  Statement(*this, kBegin).Run();
+  readingOuter_ = false;
+  for (int level = 1; level < depth_; ++level)
+    Statement(*this, kSavepoint).Run();
+}
+
 void RegistryStore::Exec(const char* sql) {
   if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
     Fail("Cannot use the registry store");
@@ -305,6 +311,7 @@ RegistryStore::KeyId RegistryStore::CreateSubKey(KeyId parent, const std::string
   if (auto found = FindSubKey(parent, name)) {
     id = *found;
   } else {
+    BeforeWrite();
     Statement s(*this, kInsertKey);
     s.Bind(1, parent).Bind(2, name).Bind(3, RegFoldName(name)).Run();
     id = sqlite3_last_insert_rowid(db_);
@@ -345,6 +352,7 @@ std::string RegistryStore::KeyName(KeyId key) {
 }
 
 bool RegistryStore::DeleteKey(KeyId key) {
+  BeforeWrite();
   Statement s(*this, kDeleteKey);
   s.Bind(1, key).Run();
   return sqlite3_changes(db_) > 0;
@@ -396,19 +404,25 @@ void RegistryStore::WriteValue(KeyId key, const std::string& name, uint32_t type
   if (type == REG_DWORD && size != 4)
     throw ERegistryException("Registry value '" + name + "' of type REG_DWORD needs 4 bytes");
   // One statement: the foreign key makes it fail when the key was deleted meanwhile.
+  BeforeWrite();
   Statement s(*this, kWriteValue);
   s.Bind(1, key).Bind(2, name).Bind(3, RegFoldName(name)).Bind(4, int64_t{type});
   s.BindBlob(5, data, size).Run();
 }
 
 bool RegistryStore::DeleteValue(KeyId key, const std::string& name) {
+  BeforeWrite();
   Statement s(*this, kDeleteValue);
   s.Bind(1, key).Bind(2, RegFoldName(name)).Run();
   return sqlite3_changes(db_) > 0;
 }
 
 void RegistryStore::Flush() {
-  if (inMemory_ || depth_ > 0) return;
+  if (inMemory_) return;
+  if (depth_ > 0) {
+    flushPending_ = true;  // done once the outer transaction commits
+    return;
+  }
   // A passive checkpoint syncs the log first, so every commit so far survives a power cut; it
   // never waits for readers.
   sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
@@ -422,6 +436,7 @@ RegistryStore::Transaction::Transaction(RegistryStore& store, bool write)
   store_.Prepare(kRelease, kSql[kRelease]);
   Statement s(store_, level_ > 0 ? kSavepoint : write ? kBegin : kBeginRead);
   s.Run();
+  if (level_ == 0) store_.readingOuter_ = !write;
   ++store_.depth_;
 }
 
@@ -430,6 +445,7 @@ RegistryStore::Transaction::~Transaction() {
     if (level_ == 0) {
       sqlite3_step(store_.Prepare(kRollback, kSql[kRollback]));
       sqlite3_reset(store_.statements_[kRollback]);
+      store_.flushPending_ = false;
     } else {
       sqlite3_step(store_.Prepare(kRollbackTo, kSql[kRollbackTo]));
       sqlite3_reset(store_.statements_[kRollbackTo]);
@@ -442,10 +458,13 @@ RegistryStore::Transaction::~Transaction() {
 
 void RegistryStore::Transaction::Commit() {
   if (done_) return;
-  Statement s(store_, level_ == 0 ? kCommit : kRelease);
-  s.Run();
+  {
+    Statement s(store_, level_ == 0 ? kCommit : kRelease);
+    s.Run();
+  }
   done_ = true;
   --store_.depth_;
+  if (level_ == 0 && std::exchange(store_.flushPending_, false)) store_.Flush();
 }
 
 }  // namespace zt

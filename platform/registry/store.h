@@ -108,7 +108,9 @@ class RegistryStore : public Service {
   // A transaction: everything between construction and Commit() happens at once or not at
   // all; destruction without Commit() rolls back. Transactions nest (an inner one is a
   // savepoint). An outer writing one takes the write lock at once, so that two writers never
-  // deadlock; a reading one (write false) only sees the store as of one moment.
+  // deadlock; a reading one (write false) sees the store as of one moment until its first
+  // write, which commits the reads and goes on as a writing one from the newest state (a
+  // reading transaction cannot take the write lock without deadlock or a stale view).
   class Transaction {
    public:
     explicit Transaction(RegistryStore& store, bool write = true);
@@ -129,6 +131,8 @@ class RegistryStore : public Service {
 
   void Exec(const char* sql);
   void CreateSchema();
+  // Called before every change: a reading outer transaction becomes a writing one.
+  void BeforeWrite();
   [[noreturn]] void Fail(const std::string& what);
   sqlite3_stmt* Prepare(int slot, const char* sql);
 
@@ -136,6 +140,8 @@ class RegistryStore : public Service {
   sqlite3* db_ = nullptr;
   bool inMemory_ = false;
   int depth_ = 0;
+  bool readingOuter_ = false;  // the outer transaction is a reading one
+  bool flushPending_ = false;  // a Flush asked for inside a transaction
   std::vector<sqlite3_stmt*> statements_;
 };
 

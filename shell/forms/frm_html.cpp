@@ -36,6 +36,9 @@ TfrmHTML::TfrmHTML(QWidget* owner) : TForm(owner) {
 
   SetAnchors(panHTML, akLeft | akTop | akRight | akBottom);
   SetAnchors(cmdOK, akBottom);
+  // Small enough to keep on any screen, large enough for the button and a useful part of
+  // the page.
+  setMinimumSize(kMinWidth, kMinHeight);
 }
 
 void TfrmHTML::ShowFile(const std::string& fileName) {

@@ -16,6 +16,8 @@ class TfrmHTML : public TForm {
  public:
   explicit TfrmHTML(QWidget* owner);
 
+  static constexpr int kMinWidth = 240, kMinHeight = 180;
+
   QFrame* panHTML;
   TWebBrowser* web;
   QPushButton* cmdOK;

@@ -104,7 +104,7 @@ void TfrmMain::FormCreate() {
   SetApplicationTitle(SMainTitle);
   SetCaption(SMainCaption);
 
-  FKeyboardsLoaded = LoadStep([this] { RefreshKeyboards(true); });
+  LoadStep([this] { RefreshKeyboards(true); });
   LoadStep([this] { FillHotkeyKeyList(); });
   FOptionsLoaded = LoadStep([this] { LoadOptions(); });
   LoadStep([this] { InitAddins(); });

@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -217,7 +218,8 @@ class TfrmMain : public TForm {
   uint32_t HotkeyOf(TComboBox* key, TCheckBox* ctrl, TCheckBox* shift, TCheckBox* alt) const;
   void ShowHotkey(uint32_t hotkey, TComboBox* key, TCheckBox* ctrl, TCheckBox* shift,
                   TCheckBox* alt);
-  bool RestartAfterUninstall();
+  // Runs an installer, then reloads the keyboards also when it failed or raised.
+  void InstallAndReload(const std::function<void()>& install);
 };
 
 }  // namespace zt

@@ -1,14 +1,22 @@
 #include <QPushButton>
 
+#include "core/file_types.h"
 #include "core/registry_layout.h"
+#include "core/system_services.h"
 #include "forms/controls.h"
 #include "forms/list_boxes.h"
 #include "forms/page_control.h"
 #include "forms/standard_controls.h"
+#include "install/install_addin.h"
+#include "install/install_file.h"
+#include "install/status_codes.h"
+#include "install/uninstall.h"
+#include "install/uninstall_items.h"
 #include "platform/classes.h"
 #include "platform/prompter.h"
 #include "platform/qt/open_dialog.h"
 #include "platform/registry/registry.h"
+#include "platform/rtl.h"
 #include "shell/forms/addins.h"
 #include "shell/forms/frm_main.h"
 #include "shell/forms/main_page_helpers.h"
@@ -19,6 +27,13 @@ namespace zt {
 namespace {
 
 const char* const SAllUsersSuffix = " (all users)";
+const char* const SNotAnAddin = "This is not a valid addin file.";
+const char* const SAddinNotForThisSystem =
+    "This addin cannot be installed on this system.  It may not be required.";
+const char* const SUninstallAddinPackage =
+    "The add-in '%s' is part of the package '%s'.  Do you wish to uninstall the entire package?";
+const char* const SUninstallAddin = "Are you sure you want to uninstall the Zentyp Add-in '%s'?";
+const char* const SAddinUninstallFailed = "An error occurred uninstalling the add-in.";
 
 std::string AddinsKey() {
   return std::string(regnames::SRegKey_Zentyp60) + "\\" + regnames::SRegSubKey_Addins;
@@ -40,6 +55,7 @@ void TfrmMain::CreateAddinsPage() {
   connect(cmdUninstallAddin, &QPushButton::clicked, this, [this] { cmdUninstallAddinClick(); });
   lblAddinAdmin = NewPageLabel(page, "lblAddinAdmin", 256, 132,
                                "You must administrative rights to uninstall this add-in.", 141, 26);
+  lblAddinAdmin->FitHeight(60);
   lblAddinAdmin->setVisible(false);
 
   gbAddinDetails = new TGroupBox(page, "gbAddinDetails", "Add-in Details");
@@ -131,8 +147,67 @@ void TfrmMain::lbAddinClick() {
   cmdUninstallAddin->setEnabled(admin || !a->AllUsers);
 }
 
-void TfrmMain::cmdInstallAddinClick() {}
+void TfrmMain::cmdInstallAddinClick() {
+  if (!dlgOpenAddin->Execute()) return;
+  const std::string fileName = dlgOpenAddin->FileName;
+  try {
+    bool shouldRegister = false;
+    switch (GetFileTypeFromFileName(fileName)) {
+      case ftPackageFile:
+        shouldRegister = PackageAddinShouldRegister(fileName);
+        break;
+      case ftAddinFile:
+        shouldRegister = AddinShouldRegister(fileName);
+        break;
+      default:
+        ShowMessage(SNotAnAddin);
+        return;
+    }
+    if (!shouldRegister) {
+      ShowMessage(SAddinNotForThisSystem);
+      return;
+    }
+    // A package may bring keyboards too, also one that failed half-way.
+    InstallAndReload([&] { InstallFile(fileName, false); });
+    RefreshAddins();
+  } catch (const std::exception& e) {
+    ShowMessage(e.what());
+  }
+}
 
-void TfrmMain::cmdUninstallAddinClick() {}
+void TfrmMain::cmdUninstallAddinClick() {
+  const TAddin* selected = SelectedAddin();
+  if (!selected) return;
+  const TAddin a = *selected;  // the refreshes below free the list
+  const std::string question = a.Package.empty()
+                                   ? Format(SUninstallAddin, {a.Name})
+                                   : Format(SUninstallAddinPackage, {a.Name, a.Package});
+  if (MessageDlg(question, mtConfirmation, mbOK | mbCancel, 0) != mrOk) return;
+  TUninstallResult result = urDone;
+  if (!a.Package.empty()) {
+    result = UninstallPackage(a.Package, ufSilent, "");
+  } else if (a.FileName.empty()) {
+    // Without a file there is nothing to unregister: only the add-in's own subkey goes (an
+    // empty path would match every value with empty data, and name the "Add-ins" key).
+    TRegistry reg;
+    reg.SetRootKey(a.AllUsers ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER);
+    if (!reg.DeleteKey(AddinsKey() + "\\" + a.SubKey)) result = urFailed;
+  } else {
+    result = UninstallAddin(a.FileName, 0, a.AllUsers);
+  }
+  switch (result) {
+    case urFailed:
+      ShowMessage(SAddinUninstallFailed);
+      break;
+    case urRebootNeeded:
+      if (RestartWindows(SRebootToUninstall)) Close();
+      break;
+    default:
+      break;
+  }
+  // A package's uninstall may have taken keyboards with it.
+  RefreshKeyboards(false);
+  RefreshAddins();
+}
 
 }  // namespace zt

@@ -10,11 +10,18 @@
 #include "forms/list_boxes.h"
 #include "forms/page_control.h"
 #include "forms/standard_controls.h"
+#include "install/install_file.h"
+#include "install/install_visual_keyboard.h"
+#include "install/status_codes.h"
+#include "install/uninstall.h"
+#include "install/uninstall_items.h"
+#include "platform/files.h"
 #include "platform/prompter.h"
 #include "platform/qt/open_dialog.h"
 #include "platform/rtl.h"
 #include "shell/forms/frm_main.h"
 #include "shell/forms/main_page_helpers.h"
+#include "viskbd/model/visual_keyboard.h"
 
 // The Keyboards page: the installed keyboards, their loaded states and hotkeys (kept in
 // FKeyboards until the apply), installs and uninstalls (done at once).
@@ -25,6 +32,10 @@ const char* const SHotkeyNeedsCtrlOrAlt =
     "You have specified a hotkey for the keyboard '%s' that should have Ctrl or Alt ticked.  "
     "Do you want to change this?";
 const char* const SNone = "(none)";
+const char* const SRemoveVisualKeyboard =
+    "Are you sure you want to remove the visual keyboard installed for '%s'?";
+const char* const SNotForThisKeyboard =
+    "This visual keyboard is not designed for the keyboard you have selected.  Use it anyway?";
 
 }  // namespace
 
@@ -47,21 +58,22 @@ void TfrmMain::CreateKeyboardsPage() {
   lblAdministrativeRights =
       NewPageLabel(page, "lblAdministrativeRights", 256, 232,
                    "You must administrative rights to uninstall this keyboard.", 141, 26);
+  lblAdministrativeRights->FitHeight(60);
   lblAdministrativeRights->setVisible(false);
 
   gbKeyboardDetails = new TGroupBox(page, "gbKeyboardDetails", "Keyboard details");
-  gbKeyboardDetails->setGeometry(172, 8, 225, 217);
+  gbKeyboardDetails->setGeometry(172, 8, 229, 217);
   QWidget* g = gbKeyboardDetails;
   lblNameCaption = NewPageLabel(g, "lblNameCaption", 8, 20, "File name");
-  editName = NewDetailEdit(g, "editName", 88, 20, 129);
+  editName = NewDetailEdit(g, "editName", 96, 20, 121);
   lblEncodingsCaption = NewPageLabel(g, "lblEncodingsCaption", 8, 40, "Encodings");
-  editEncoding = NewDetailEdit(g, "editEncoding", 88, 40, 129);
+  editEncoding = NewDetailEdit(g, "editEncoding", 96, 40, 121);
   lblPackage = NewPageLabel(g, "lblPackage", 8, 60, "Package");
-  editPackage = NewDetailEdit(g, "editPackage", 88, 60, 129);
+  editPackage = NewDetailEdit(g, "editPackage", 96, 60, 121);
   lblVisualKeyboard = NewPageLabel(g, "lblVisualKeyboard", 8, 80, "Visual keyboard");
-  editVisualKeyboard = NewDetailEdit(g, "editVisualKeyboard", 88, 80, 64);
+  editVisualKeyboard = NewDetailEdit(g, "editVisualKeyboard", 96, 80, 66);
   cmdAddRemoveVisualKeyboard =
-      NewPageButton(g, "cmdAddRemoveVisualKeyboard", "&Add...", 156, 78, 61, 17);
+      NewPageButton(g, "cmdAddRemoveVisualKeyboard", "&Add...", 163, 79, 61, 17);
   connect(cmdAddRemoveVisualKeyboard, &QPushButton::clicked, this,
           [this] { cmdAddRemoveVisualKeyboardClick(); });
 
@@ -96,6 +108,8 @@ void TfrmMain::RefreshKeyboards(bool initial) {
   fresh->RemoveStaleAndSave();
   if (!initial) fresh->CopyActiveState(*FKeyboards);
   FKeyboards = std::move(fresh);
+  // From here the list is what is installed: OK may save it, also after a first load failed.
+  FKeyboardsLoaded = true;
   if (!initial) {
     FillKeyboardList();
     RefreshLanguages();
@@ -162,11 +176,13 @@ void TfrmMain::lbKeyboardsClick() {
 }
 
 void TfrmMain::lbKeyboardsClickCheck() {
-  // The check the user changed is the selected row's: a click on a check selects its row
-  // first, and Space acts on the selected row.
-  TRegKeyboard* k = SelectedKeyboard();
-  if (!k) return;
-  k->Loaded = lbKeyboards->Checked(lbKeyboards->ItemIndex());
+  // The keyboard whose check the user changed, which a click on a check box of another row
+  // need not have selected.
+  const int row = lbKeyboards->ClickedCheckIndex();
+  if (row < 0) return;
+  const intptr_t index = lbKeyboards->Objects(row);
+  if (index >= FKeyboards->Count()) return;
+  FKeyboards->Items(static_cast<int>(index)).Loaded = lbKeyboards->Checked(row);
   SetChanged(true);
 }
 
@@ -230,14 +246,87 @@ bool TfrmMain::SaveKeyboards() {
   return true;
 }
 
-void TfrmMain::cmdInstallKeyboardClick() {}
+void TfrmMain::cmdInstallKeyboardClick() {
+  if (!dlgOpen->Execute()) return;
+  try {
+    // The list is reloaded whatever the installer says: the replace check may have removed
+    // the old keyboard, and a package that failed half-way has installed some of its members.
+    InstallAndReload([&] { InstallFile(dlgOpen->FileName, false); });
+  } catch (const std::exception& e) {
+    ShowMessage(e.what());
+  }
+}
 
-void TfrmMain::cmdUninstallKeyboardClick() {}
+void TfrmMain::cmdUninstallKeyboardClick() {
+  const TRegKeyboard* k = SelectedKeyboard();
+  if (!k) return;
+  switch (UninstallKeyboard(k->Name, 0)) {
+    case urDone:
+    case urFailed:
+      RefreshKeyboards(false);
+      break;
+    case urRebootNeeded:
+      if (RestartWindows(SRebootToUninstall))
+        Close();
+      else
+        RefreshKeyboards(false);
+      break;
+    default:  // urCancelled
+      break;
+  }
+}
 
-void TfrmMain::cmdAddRemoveVisualKeyboardClick() {}
+void TfrmMain::cmdAddRemoveVisualKeyboardClick() {
+  TRegKeyboard* k = SelectedKeyboard();
+  if (!k) return;
+  if (k->HasVisualKeyboard) {
+    if (MessageDlg(Format(SRemoveVisualKeyboard, {k->KeyboardName}), mtConfirmation,
+                   mbOK | mbCancel, 0) == mrOk) {
+      switch (UninstallVisualKeyboard(k->Name)) {
+        case urDone:
+          k->HasVisualKeyboard = false;
+          break;
+        case urRebootNeeded:
+          if (RestartWindows(SRebootToUninstall)) {
+            Close();
+            return;
+          }
+          k->HasVisualKeyboard = false;
+          break;
+        default:
+          break;
+      }
+    }
+  } else if (dlgOpenVisualKeyboard->Execute()) {
+    if (InstallVisualKeyboard(dlgOpenVisualKeyboard->FileName, k->Name) == isInstalled)
+      k->HasVisualKeyboard = true;
+  }
+  lbKeyboardsClick();
+}
 
 void TfrmMain::dlgOpenVisualKeyboardCanClose(bool& canClose) {
   canClose = false;
+  const std::string fileName = dlgOpenVisualKeyboard->FileName;
+  const TRegKeyboard* k = SelectedKeyboard();
+  if (!k || !FileExists(fileName)) return;
+  try {
+    TVisualKeyboard vk;
+    vk.LoadFromFile(fileName);
+    canClose = LowerCase(vk.Header.AssociatedKeyboard) == LowerCase(k->Name) ||
+               MessageDlg(SNotForThisKeyboard, mtConfirmation, mbOK | mbCancel, 0) == mrOk;
+  } catch (const std::exception& e) {
+    ShowMessage(e.what());
+  }
+}
+
+void TfrmMain::InstallAndReload(const std::function<void()>& install) {
+  try {
+    install();
+  } catch (...) {
+    RefreshKeyboards(false);
+    throw;
+  }
+  RefreshKeyboards(false);
 }
 
 }  // namespace zt

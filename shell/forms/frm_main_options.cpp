@@ -91,7 +91,7 @@ void TfrmMain::FillOptionsList() {
 }
 
 void TfrmMain::lbOptionsClickCheck() {
-  const int row = lbOptions->ItemIndex();
+  const int row = lbOptions->ClickedCheckIndex();
   if (row < 0) return;
   const auto type = static_cast<uint8_t>(lbOptions->Objects(row));
   if (type == 0) return;

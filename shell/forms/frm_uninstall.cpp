@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 
 #include "forms/controls.h"
 #include "platform/prompter.h"
@@ -9,24 +11,34 @@
 #include "shell/forms/icons.h"
 
 namespace zt {
+namespace {
+
+// The layout as drawn; a long question pushes what is below it down.
+constexpr int kClientWidth = 377, kClientHeight = 133;
+constexpr int kQuestionTop = 16, kQuestionHeight = 37;
+constexpr int kFontsTop = 76, kButtonsTop = 100;
+// What the window's frame and caption take beyond its client area.
+constexpr int kFrameAllowance = 60;
+
+}  // namespace
 
 TfrmUninstall::TfrmUninstall(QWidget* owner) : TForm(owner) {
   setObjectName("frmUninstall");
   SetBorderStyle(bsSingle);
-  SetClientSize(377, 133);
+  SetClientSize(kClientWidth, kClientHeight);
   SetHelpContext(1350);
 
-  lblUninstall = NewLabel("lblUninstall", 8, 16);
+  lblUninstall = NewLabel("lblUninstall", 8, kQuestionTop);
   lblUninstall->SetAutoSize(false);
   lblUninstall->setWordWrap(true);
   lblUninstall->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  lblUninstall->resize(361, 37);
+  lblUninstall->resize(361, kQuestionHeight);
 
-  chkNoFonts = NewCheckBox("chkNoFonts", "Don't uninstall fonts", 128, 76, 121, 17);
+  chkNoFonts = NewCheckBox("chkNoFonts", "Don't uninstall fonts", 128, kFontsTop, 121, 17);
   chkNoFonts->setChecked(true);
 
-  cmdOK = NewButton("cmdOK", "OK", 112, 100, 73, 25, mrOk);
-  cmdCancel = NewButton("cmdCancel", "Cancel", 192, 100, 73, 25, mrCancel);
+  cmdOK = NewButton("cmdOK", "OK", 112, kButtonsTop, 73, 25, mrOk);
+  cmdCancel = NewButton("cmdCancel", "Cancel", 192, kButtonsTop, 73, 25, mrCancel);
   SetDefaultButton(cmdOK);
   SetActiveControl(cmdOK);
 
@@ -61,7 +73,21 @@ void TfrmUninstall::FormShow() {
             : Format("Uninstall Zentyp package '%0:s'?", {PackageName}));
     chkNoFonts->setVisible(true);
   }
-  lblUninstall->FitHeight(chkNoFonts->y() - lblUninstall->y() - 4);
+  FitQuestion();
+}
+
+void TfrmUninstall::FitQuestion() {
+  // The question wraps within its width, and the window grows downward to hold it, the
+  // check box and the buttons moving with it, up to the screen's height.
+  int grow = std::max(0, lblUninstall->heightForWidth(lblUninstall->width()) - kQuestionHeight);
+  if (QScreen* s = screen())
+    grow = std::min(grow,
+                    std::max(0, s->availableGeometry().height() - kFrameAllowance - kClientHeight));
+  lblUninstall->resize(lblUninstall->width(), kQuestionHeight + grow);
+  chkNoFonts->move(chkNoFonts->x(), kFontsTop + grow);
+  cmdOK->move(cmdOK->x(), kButtonsTop + grow);
+  cmdCancel->move(cmdCancel->x(), kButtonsTop + grow);
+  SetClientSize(kClientWidth, kClientHeight + grow);
 }
 
 }  // namespace zt

@@ -34,6 +34,8 @@ class TfrmUninstall : public TForm {
   void FormShow() override;
 
  private:
+  void FitQuestion();
+
   bool IsPackage = false;
   std::string KeyboardName;
   bool IsProduct = false;

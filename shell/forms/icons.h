@@ -14,4 +14,8 @@ QIcon ProgramIconAt(int index);
 
 inline constexpr int kProgramIconCount = 6;
 
+// Gives every window of the process the program's icon (about box, questions, message
+// boxes, the help viewer), unless a window sets its own.
+void SetApplicationIcon();
+
 }  // namespace zt

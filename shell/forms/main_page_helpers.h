@@ -25,6 +25,9 @@ TEdit* NewDetailEdit(QWidget* parent, const char* name, int left, int top, int w
 // Check boxes side by side from `left`, each as wide as its caption needs, within `width`.
 void PlaceInRow(std::initializer_list<TCheckBox*> boxes, int left, int top, int width);
 
+inline constexpr const char* SRebootToUninstall =
+    "You must reboot to complete the uninstall.  Reboot now?";
+
 // Whether the user may change what is installed for all users. A product without its
 // all-users key while the user still has keyboards or add-ins of his own means no: the
 // window opens and the user's own items stay usable.

@@ -1,13 +1,18 @@
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/paths.h"
 #include "platform/registry/store.h"
+#include "platform/rtl.h"
 
 namespace zt::bench {
 
@@ -131,8 +136,9 @@ class DirectRegistry {
     Done(delete_);
   }
 
-  // One write transaction around the statements up to Commit.
-  void Begin() { Exec("BEGIN IMMEDIATE"); }
+  // One transaction around a group of the statements above: reading (a deferred BEGIN) or
+  // writing (BEGIN IMMEDIATE).
+  void Begin(bool write) { Exec(write ? "BEGIN IMMEDIATE" : "BEGIN"); }
   void Commit() { Exec("COMMIT"); }
 
  private:
@@ -163,5 +169,67 @@ class DirectRegistry {
   sqlite3_stmt* insertKey_ = nullptr;
   sqlite3_stmt* deleteKey_ = nullptr;
 };
+
+inline std::vector<std::string> ProductPath(const std::string& subKey,
+                                            const std::string& name = "") {
+  std::vector<std::string> path = {"Software", "Quenderwick", "Zentyp", "6.0", subKey};
+  if (!name.empty()) path.push_back(name);
+  return path;
+}
+
+inline std::string ReadWholeFile(const std::string& hostPath) {
+  std::ifstream in(hostPath, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// The floor of TRegKeyboardList Load and RemoveStaleAndSave: per keyboard the installed key
+// (four values and the test for a visual keyboard), the active key (two tests and two reads)
+// and the file; then the active subkeys listed twice, each active key written and the
+// numbered values rewritten. With `grouped` (the floor) the reads go in one read transaction
+// and the writes in one write transaction. Returns the bytes of keyboard files read.
+inline size_t DirectKeyboardListWork(DirectRegistry& direct, bool grouped = true) {
+  std::vector<std::string> names;
+  size_t bytes = 0;
+  if (grouped) direct.Begin(false);
+  for (int64_t hive : {kMachineHive, kUserHive}) {
+    for (const std::string& name :
+         direct.SubKeys(direct.OpenPath(hive, ProductPath("Installed Keyboards")))) {
+      int64_t key = direct.OpenPath(hive, ProductPath("Installed Keyboards", name));
+      benchmark::DoNotOptimize(direct.Read(key, "zentyp default hotkey"));
+      std::string file = direct.Read(key, "zentyp file");
+      benchmark::DoNotOptimize(direct.Read(key, "zentyp keyboard id"));
+      benchmark::DoNotOptimize(direct.Read(key, "default language id"));
+      benchmark::DoNotOptimize(direct.Read(key, "package name"));
+      benchmark::DoNotOptimize(direct.Exists(key, "visual keyboard"));
+      int64_t active = direct.OpenPath(kUserHive, ProductPath("Active Keyboards", name));
+      if (direct.Exists(active, "zentyp id"))
+        benchmark::DoNotOptimize(direct.Read(active, "zentyp id"));
+      if (direct.Exists(active, "zentyp active hotkey"))
+        benchmark::DoNotOptimize(direct.Read(active, "zentyp active hotkey"));
+      bytes += ReadWholeFile(HostPath(file)).size();
+      names.push_back(name);
+    }
+  }
+  int64_t activeKeyboards = direct.OpenPath(kUserHive, ProductPath("Active Keyboards"));
+  benchmark::DoNotOptimize(direct.SubKeys(activeKeyboards));
+  if (grouped) {
+    direct.Commit();
+    direct.Begin(true);
+  }
+  benchmark::DoNotOptimize(direct.SubKeys(activeKeyboards));
+  for (size_t i = 0; i < names.size(); ++i) {
+    int64_t active = direct.OpenPath(kUserHive, ProductPath("Active Keyboards", names[i]));
+    direct.Write(active, "zentyp id", IntToHex(static_cast<int64_t>(i), 8));
+    direct.Write(active, "zentyp active hotkey", "0");
+  }
+  for (const std::string& value : direct.Values(activeKeyboards))
+    direct.Delete(activeKeyboards, value);
+  for (size_t i = 0; i < names.size(); ++i)
+    direct.Write(activeKeyboards, IntToStr(static_cast<int64_t>(i)), names[i]);
+  if (grouped) direct.Commit();
+  return bytes;
+}
 
 }  // namespace zt::bench

@@ -58,7 +58,7 @@ struct Machine {
   // What the keyboard installer leaves for each keyboard, written in one transaction.
   void Plant(int count) {
     bench::DirectRegistry direct(file);
-    direct.Begin();
+    direct.Begin(true);
     for (int i = 0; i < count; ++i) {
       const std::string path = kRoot + Name(i) + "\\" + Name(i) + ".ztx";
       test::WriteHostFile(HostPath(path), ztx);
@@ -117,7 +117,7 @@ void BM_Direct_UninstallAllKeyboards(benchmark::State& state) {
     const int64_t keyboards =
         direct.OpenPath(bench::kMachineHive, Under(kProductPath, "Installed Keyboards"));
     for (const std::string& name : direct.SubKeys(keyboards)) {
-      direct.Begin();
+      direct.Begin(true);
       const int64_t key = direct.OpenPath(bench::kMachineHive,
                                           Under(Under(kProductPath, "Installed Keyboards"), name));
       const std::string path = direct.Read(key, "zentyp file");

@@ -419,12 +419,32 @@ TEST_F(PackageInfFileTest, TheWriterKeepsQuotedFieldsReadable) {
   EXPECT_EQ(loaded.Files()[0]->FileName(), "a'b.txt");
   EXPECT_EQ(loaded.Files()[0]->Description(), "Say 'hi'  now");
   EXPECT_EQ(loaded.Files()[1]->FileName(), "long.txt");
-  // The line may hold 2047 bytes; the cut comes before the character that would cross it.
-  EXPECT_EQ(loaded.Files()[1]->Description(), std::string(1000, 'x') + std::string(1031, 'y'));
+  // The line may hold 2047 characters, "é" counting as one.
+  EXPECT_EQ(loaded.Files()[1]->Description(),
+            std::string(1000, 'x') + std::string(1031, 'y') + "é");
   EXPECT_EQ(loaded.Info().Desc("name"), "The 'best' keyboard");
   EXPECT_EQ(loaded.Info()[0]->URL(), std::string(2047 - 5 - 19, 'u'));
   EXPECT_EQ(loaded.StartMenu().Entries()[0]->Prog, "'C:\\Program Files\\x.exe'");
   EXPECT_EQ(loaded.StartMenu().Entries()[0]->Params, "-a 'b'");
+}
+
+// The reader's limit counts characters: 1,100 accented letters of a Windows-1252 file are
+// 1,100 bytes on disk and 2,200 in the UTF-8 they are read as.
+TEST_F(PackageInfFileTest, LongAccentedValuesOfAWindows1252FileReadWhole) {
+  const std::string accents1252(1100, '\xE9');
+  std::string accents;
+  for (int i = 0; i < 1100; ++i)
+    accents += "é";
+  test::WriteHostFile(HostPath(Path()), "[Package]\r\nVersion=6.0\r\n[Files]\r\n0=\"" +
+                                            accents1252 + "\",\"a.ztx\",0\r\n[Info]\r\nname=\"" +
+                                            accents1252 + "\",\"\"\r\n");
+  TZTPInfFile package;
+  package.FileName = Path();
+  package.LoadIni();
+  ASSERT_EQ(package.Files().Count(), 1);
+  EXPECT_EQ(package.Files()[0]->Description(), accents);
+  EXPECT_EQ(package.Files()[0]->FileName(), "a.ztx");
+  EXPECT_EQ(package.Info().Desc("name"), accents);
 }
 
 TEST_F(PackageInfFileTest, AFailedSaveRaisesAndLeavesTheOldFile) {
@@ -437,7 +457,6 @@ TEST_F(PackageInfFileTest, AFailedSaveRaisesAndLeavesTheOldFile) {
     const char* what;
     std::function<void()> spoil;
   } cases[] = {
-      {"a name the reader cannot take", [&] { package.Info().SetDesc("a=b", "x"); }},
       {"a line break in a plain value",
        [&] { package.Options().SetExecuteProgram("run.exe\r\n[Files]"); }},
       {"a file name too long to read back",

@@ -161,6 +161,36 @@ TEST_F(PackageLegacyTest, A50DescriptionSavedAgainIsA60One) {
   ASSERT_EQ(again.Files().Count(), 2);
   EXPECT_EQ(again.Options().ReadmeFile(), again.Files()[1]);
   EXPECT_EQ(again.Info().Desc("name"), "Greek");
+  EXPECT_EQ(again.Info().Count(), 1);
+  ASSERT_EQ(again.StartMenu().Entries().Count(), 1);
+  EXPECT_EQ(again.StartMenu().Entries()[0]->Name, "Help");
+  EXPECT_EQ(again.StartMenu().Entries()[0]->Prog, "help.htm");
+}
+
+// A 5.0 description loads with names that cannot stand as keys of the 6.0 layout: they are
+// left out of the saved file, and the rest is written.
+TEST_F(PackageLegacyTest, EntriesThatCannotBeKeysAreLeftOutOfTheSavedFile) {
+  TZTPInfFile old;
+  old.FileName = Put(LegacyPackageInfWriter()
+                         .InstallFile("Greek.ztx", "Greek keyboard")
+                         .PackageInfo("name", "Greek")
+                         .StartMenu("nocomma.htm", "x")
+                         .StartMenu("equals.htm", "x,a=b")
+                         .StartMenu("bracket.htm", "x,[Help]")
+                         .StartMenu("semicolon.htm", "x,;Help")
+                         .StartMenu("help.htm", "x,Help")
+                         .Build());
+  old.LoadIni();
+  ASSERT_EQ(old.StartMenu().Entries().Count(), 5);
+  old.Info().SetDesc("a=b", "x");
+  old.SaveIni();
+
+  TZTPInfFile again;
+  again.FileName = old.FileName;
+  again.LoadIni();
+  EXPECT_EQ(again.Files().Count(), 1);
+  EXPECT_EQ(again.Info().Desc("name"), "Greek");
+  EXPECT_EQ(again.Info().Count(), 1);
   ASSERT_EQ(again.StartMenu().Entries().Count(), 1);
   EXPECT_EQ(again.StartMenu().Entries()[0]->Name, "Help");
   EXPECT_EQ(again.StartMenu().Entries()[0]->Prog, "help.htm");

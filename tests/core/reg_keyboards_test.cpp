@@ -12,6 +12,7 @@
 #include "platform/paths.h"
 #include "platform/registry/registry.h"
 #include "platform/windows.h"
+#include "tests/support/installed_keyboard.h"
 #include "tests/support/scoped_platform.h"
 #include "tests/support/ztx_writer.h"
 
@@ -23,14 +24,7 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 const std::string kProduct = "\\Software\\Quenderwick\\Zentyp\\6.0\\";
 const std::string kActive = kProduct + "Active Keyboards";
 
-struct Installed {
-  std::string name;
-  bool allUsers = false;
-  uint32_t language = 0;
-  uint32_t hotkey = 0;
-  std::string package;
-  std::string file;  // '' for a file named after the keyboard; "-" for none
-};
+using Installed = test::InstalledKeyboard;
 
 class RegKeyboardsTest : public ::testing::Test {
  protected:
@@ -40,32 +34,9 @@ class RegKeyboardsTest : public ::testing::Test {
     reg.WriteString("1", "00000409");
   }
 
-  // A keyboard as the installer leaves it, with a valid keyboard file.
-  void Install(const Installed& k) {
-    std::string file = k.file.empty() ? "C:\\Keyboards\\" + k.name + ".ztx" : k.file;
-    if (file == "-") file.clear();
-    if (k.file.empty())
-      test::WriteHostFile(HostPath(file), test::ZtxWriter()
-                                              .LanguageID(k.language)
-                                              .HotKey(k.hotkey)
-                                              .Texts(k.name + " keyboard", "(c)", "")
-                                              .Build());
-    TRegistry reg;
-    reg.SetRootKey(k.allUsers ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER);
-    ASSERT_TRUE(reg.OpenKey(kProduct + "Installed Keyboards\\" + k.name, true));
-    reg.WriteString("zentyp file", file);
-    reg.WriteString("zentyp keyboard id", "00000000");
-    reg.WriteString("default language id", IntToHex(k.language, 8));
-    reg.WriteString("zentyp default hotkey", std::to_string(k.hotkey));
-    if (!k.package.empty()) reg.WriteString("package name", k.package);
-  }
-
-  // The user's active entry of a keyboard seen before.
+  void Install(const Installed& k) { test::WriteInstalledKeyboard(k); }
   void Seen(const std::string& name, const std::string& zentypID, const std::string& hotkey) {
-    TRegistry reg;
-    ASSERT_TRUE(reg.OpenKey(kActive + "\\" + name, true));
-    if (!zentypID.empty()) reg.WriteString("zentyp id", zentypID);
-    reg.WriteString("zentyp active hotkey", hotkey);
+    test::WriteSeenKeyboard(name, zentypID, hotkey);
   }
 
   static Pairs Values(const std::string& key) {

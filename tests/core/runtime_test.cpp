@@ -1,35 +1,19 @@
 #include "core/runtime.h"
 
-#include <poll.h>
-
 #include <gtest/gtest.h>
 
 #include <tuple>
 #include <vector>
 
 #include "platform/windows.h"
+#include "tests/support/message_inbox.h"
 #include "tests/support/scoped_platform.h"
 
 namespace zt {
 namespace {
 
-using Received = std::tuple<std::string, WPARAM, LPARAM>;
-
-struct Window {
-  std::vector<Received> inbox;
-  MessageWindow window;
-  Window(const std::string& className, const std::string& title)
-      : window(className, title, [this](UINT msg, WPARAM w, LPARAM l) {
-          inbox.emplace_back(RegisteredMessageName(msg), w, l);
-        }) {}
-  // What has arrived within a short while: posting is asynchronous.
-  const std::vector<Received>& Drain() {
-    pollfd fd{window.Fd(), POLLIN, 0};
-    while (poll(&fd, 1, 100) > 0)
-      window.Dispatch();
-    return inbox;
-  }
-};
+using Received = test::MessageInbox::Received;
+using Window = test::MessageInbox;
 
 TEST(NotifyRuntimeRefreshTest, PostsTheRefreshToTheWindowNamedZentyp50Only) {
   test::ScopedPlatform machine;

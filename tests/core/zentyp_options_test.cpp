@@ -189,19 +189,21 @@ TEST_F(ZentypOptionsTest, OnlyValuesThatDifferFromTheirDefaultsAreStored) {
     EXPECT_EQ(stored->first, REG_DWORD);
     EXPECT_EQ(stored->second, info.Default ? 0 : 1);
   }
-  // Option 6 has nowhere to go: the product key holds exactly the nine named options.
+  // The nine named options and option 6's own "no check associations".
   TRegistry reg;
   ASSERT_TRUE(reg.OpenKeyReadOnly(regnames::SRegKey_Zentyp60));
   TStringList names;
   reg.GetValueNames(names);
-  EXPECT_EQ(names.Count(), 9);
+  EXPECT_EQ(names.Count(), 10);
 
   for (const auto& e : options.Entries())
     e->Value = e->Default;
   options.Save();
   names.Clear();
   reg.GetValueNames(names);
-  EXPECT_EQ(names.Count(), 0);
+  // Only option 6's value stays: turned back on, it says "0".
+  ASSERT_EQ(names.Count(), 1);
+  EXPECT_EQ(reg.ReadString(regnames::SRegValue_NoCheckAssociations), "0");
 }
 
 TEST_F(ZentypOptionsTest, AFlagOfAnotherTypeFailsTheLoad) {
@@ -341,6 +343,63 @@ TEST_F(ZentypOptionsTest, WithTextServicesTheLanguageIndicatorIsDisabledButKeeps
   options.Load();
   EXPECT_FALSE(options.Option(zoShowLanguageIndicator)->Enabled);
   EXPECT_TRUE(options.Option(zoShowLanguageIndicator)->Value);
+}
+
+}  // namespace
+}  // namespace zt
+
+namespace zt {
+namespace {
+
+// "no check associations": ticked unless it is exactly the text "1"; a save of an unticked
+// row writes "1", of a ticked one "0" only over a "1".
+TEST_F(ZentypOptionsTest, CheckAssociationsRowMeansWhatItSays) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> stored;  // nullopt: missing
+    bool dword = false;
+    bool loaded;
+    bool saveAs;
+    std::optional<std::string> after;  // the text stored after the save
+  };
+  const Case cases[] = {
+      {"missing", std::nullopt, false, true, true, std::nullopt},
+      {"one", "1", false, false, false, "1"},
+      {"one, ticked again", "1", false, false, true, "0"},
+      {"zero", "0", false, true, true, "0"},
+      {"other text", "yes", false, true, true, "yes"},
+      {"missing, unticked", std::nullopt, false, true, false, "1"},
+      {"a number 1 is not the text", "", true, true, true, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      TRegistry reg;
+      ASSERT_TRUE(Open(reg, HKEY_CURRENT_USER, regnames::SRegKey_Zentyp60));
+      reg.DeleteValue(regnames::SRegValue_NoCheckAssociations);
+      if (c.dword)
+        reg.WriteInteger(regnames::SRegValue_NoCheckAssociations, 1);
+      else if (c.stored)
+        reg.WriteString(regnames::SRegValue_NoCheckAssociations, *c.stored);
+    }
+    TZentypOptions options;
+    options.Load();
+    EXPECT_EQ(options.Option(zoCheckAssociations)->Value, c.loaded);
+    options.Option(zoCheckAssociations)->Value = c.saveAs;
+    options.Save();
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(regnames::SRegKey_Zentyp60));
+    if (c.dword) {
+      EXPECT_EQ(reg.ReadInteger(regnames::SRegValue_NoCheckAssociations), 1);
+    } else if (c.after) {
+      EXPECT_EQ(reg.ReadString(regnames::SRegValue_NoCheckAssociations), *c.after);
+    } else {
+      EXPECT_FALSE(reg.ValueExists(regnames::SRegValue_NoCheckAssociations));
+    }
+    TZentypOptions again;
+    again.Load();
+    EXPECT_EQ(again.Option(zoCheckAssociations)->Value, c.saveAs);
+  }
 }
 
 }  // namespace

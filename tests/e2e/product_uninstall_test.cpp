@@ -58,5 +58,31 @@ TEST(ProductUninstallEndToEnd, TheInstalledProgramAndTheCleanupProgramLeaveNothi
   EXPECT_FALSE(cleanupLeft);
 }
 
+TEST(CleanupProgram, RemovesTheFilesAndTheirEmptyFoldersAsksForTheRestartAndGoesItself) {
+  test::ScopedPlatform machine;
+  const std::string prefix = machine.Root() + "/prefix";
+  const fs::path folder = prefix + "/drive_c/Apps/Vendor/Product";
+  fs::create_directories(folder);
+  test::WriteHostFile((folder / "prog.exe").string(), "x");
+  // Run from a copy: it deletes the file it runs from.
+  const fs::path self = machine.Scratch("ztuninst.exe");
+  fs::copy_file(fs::canonical(test::ProductBinary("ztuninst.bin")), self);
+  auto result = test::RunProgram({self.string(), "-R", "C:\\Apps\\Vendor\\Product\\prog.exe",
+                                  "C:\\Apps\\Vendor\\Product\\lpng.dll"},
+                                 {{"ZENTYP_PREFIX", prefix},
+                                  {"XDG_RUNTIME_DIR", machine.Root() + "/run"},
+                                  {"DISPLAY", ""},
+                                  {"WAYLAND_DISPLAY", ""}});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_FALSE(fs::exists(prefix + "/drive_c/Apps")) << "the emptied parents go too";
+  EXPECT_NE(result.err.find("Some files were in use"), std::string::npos) << result.err;
+  EXPECT_FALSE(fs::exists(self));
+
+  fs::copy_file(fs::canonical(test::ProductBinary("ztuninst.bin")), self);
+  result = test::RunProgram({self.string(), "only-one"}, {{"ZENTYP_PREFIX", prefix}});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_NE(result.err.find("Usage: ztuninst"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace zt

@@ -75,6 +75,7 @@ TEST_F(ZtshellTest, ExitStatusesAsAShellSeesThem) {
        "only install or uninstall keyboards as Administrator",
        ""},
       {"not supported", {"-v", "k.ztp"}, {{"ZENTYP_WINVER", "nt3"}}, 1, "not supported", ""},
+      {"migration only", {"-m"}, {}, 0, "", ""},
       {"cancelled question", {"-pri", "-q", "Go?"}, {}, 1, "Go?", ""},
       {"environment the program cannot set up on",
        {"-m"},
@@ -120,6 +121,30 @@ TEST_F(ZtshellTest, ExitStatusesAsAShellSeesThem) {
   }
 }
 
+TEST_F(ZtshellTest, MigrateOnlyCarriesTheUsers50SettingsOver) {
+  const std::string reg = machine_.Scratch("zentyp50.reg");
+  test::WriteHostFile(reg,
+                      "REGEDIT4\r\n\r\n"
+                      "[HKEY_CURRENT_USER\\Software\\Quenderwick\\Zentyp\\5.0]\r\n"
+                      "\"simulate altgr\"=dword:00000001\r\n\r\n"
+                      "[HKEY_CURRENT_USER\\Software\\Quenderwick\\Zentyp\\5.0\\Installed "
+                      "Keyboards\\Greek]\r\n"
+                      "\"zentyp file\"=\"C:\\\\Zentyp50\\\\Greek.ztx\"\r\n"
+                      "\"zentyp id\"=\"3\"\r\n");
+  ASSERT_EQ(Run("ztreg", {"import", reg}).exitCode, 0);
+  auto result = Run("ztshell", {"-m"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  std::string user = Run("ztreg", {"export", "HKCU\\Software\\Quenderwick\\Zentyp"}).out;
+  EXPECT_EQ(user.find("5.0"), std::string::npos) << user;
+  EXPECT_NE(user.find("\"simulate altgr\"=dword:00000001"), std::string::npos) << user;
+  EXPECT_NE(
+      user.find(
+          "6.0\\Installed Keyboards\\Greek]\n\"zentyp file\"=\"C:\\\\Zentyp50\\\\Greek.ztx\""),
+      std::string::npos)
+      << user;
+  EXPECT_NE(user.find("6.0\\Active Keyboards]\n\"3\"=\"Greek\""), std::string::npos) << user;
+}
+
 TEST_F(ZtshellTest, ASecondInstanceFails) {
   // The mutex as the program's prefix names it.
   setenv("ZENTYP_PREFIX", Prefix().c_str(), 1);
@@ -157,30 +182,6 @@ TEST_F(ZtshellTest, AUserOnAFreshPrefixIsToldAccessWasDenied) {
                  "Access is denied."),
       std::string::npos)
       << r.err;
-}
-
-TEST_F(ZtshellTest, MigrateOnlyCarriesTheUsers50SettingsOver) {
-  const std::string reg = machine_.Scratch("zentyp50.reg");
-  test::WriteHostFile(reg,
-                      "REGEDIT4\r\n\r\n"
-                      "[HKEY_CURRENT_USER\\Software\\Quenderwick\\Zentyp\\5.0]\r\n"
-                      "\"simulate altgr\"=dword:00000001\r\n\r\n"
-                      "[HKEY_CURRENT_USER\\Software\\Quenderwick\\Zentyp\\5.0\\Installed "
-                      "Keyboards\\Greek]\r\n"
-                      "\"zentyp file\"=\"C:\\\\Zentyp50\\\\Greek.ztx\"\r\n"
-                      "\"zentyp id\"=\"3\"\r\n");
-  ASSERT_EQ(Run("ztreg", {"import", reg}).exitCode, 0);
-  auto result = Run("ztshell", {"-m"});
-  EXPECT_EQ(result.exitCode, 0) << result.err;
-  std::string user = Run("ztreg", {"export", "HKCU\\Software\\Quenderwick\\Zentyp"}).out;
-  EXPECT_EQ(user.find("5.0"), std::string::npos) << user;
-  EXPECT_NE(user.find("\"simulate altgr\"=dword:00000001"), std::string::npos) << user;
-  EXPECT_NE(
-      user.find(
-          "6.0\\Installed Keyboards\\Greek]\n\"zentyp file\"=\"C:\\\\Zentyp50\\\\Greek.ztx\""),
-      std::string::npos)
-      << user;
-  EXPECT_NE(user.find("6.0\\Active Keyboards]\n\"3\"=\"Greek\""), std::string::npos) << user;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 // A private emulated machine for fuzz targets whose reader takes a file name.
 #include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -14,10 +16,22 @@
 
 namespace zt::fuzz {
 
-// Makes the machine on first call (a prefix in a new temporary folder) and returns the host
-// folder that holds it.
+// Removes a host folder tree without following links.
+inline void RemoveTree(const std::string& root) {
+  nftw(
+      root.c_str(),
+      [](const char* path, const struct stat*, int, struct FTW*) { return remove(path); }, 16,
+      FTW_DEPTH | FTW_PHYS);
+}
+
+// Makes the machine on first call (a prefix in a new temporary folder, removed again when the
+// process ends) and returns the host folder that holds it.
 inline const std::string& MachineRoot(const char* name) {
-  static const std::string root = [name] {
+  struct Folder {
+    std::string path;
+    ~Folder() { RemoveTree(path); }
+  };
+  static const Folder root{[name] {
     const char* tmp = std::getenv("TMPDIR");
     std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/zt-" + name + "-fuzz-XXXXXX";
     if (!mkdtemp(dir.data())) abort();
@@ -27,8 +41,8 @@ inline const std::string& MachineRoot(const char* name) {
     config.userName = "fuzz";
     Platform::Install(std::make_unique<Platform>(config));
     return dir;
-  }();
-  return root;
+  }()};
+  return root.path;
 }
 
 // Writes one input as the whole file.

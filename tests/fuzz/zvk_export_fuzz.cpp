@@ -1,55 +1,31 @@
 // Whatever loads as a visual keyboard is exported as a web page with the plain key style into
 // a fresh folder of a private machine: no crash, and the page is UTF-8 throughout, except for
 // the three-byte forms that lone low surrogates of key texts become.
-#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
 
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "platform/platform.h"
+#include "tests/fuzz/fuzz_machine.h"
 #include "viskbd/model/visual_keyboard.h"
 #include "viskbd/visual_keyboard_export_html.h"
 
 namespace {
 
-void RemoveTree(const std::string& root) {
-  nftw(
-      root.c_str(),
-      [](const char* path, const struct stat*, int, struct FTW*) { return remove(path); }, 16,
-      FTW_DEPTH | FTW_PHYS);
-}
-
 class Sandbox {
  public:
-  Sandbox() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zvk_export_fuzz-XXXXXX";
-    if (!mkdtemp(pattern.data())) std::abort();
-    root_ = pattern;
-    zt::PlatformConfig config;
-    config.prefixDir = root_ + "/prefix";
-    config.runtimeDir = root_ + "/run";
-    config.userName = "fuzz";
-    mkdir(config.prefixDir.c_str(), 0700);
-    mkdir(config.runtimeDir.c_str(), 0700);
-    zt::Platform::Install(std::make_unique<zt::Platform>(std::move(config)));
-    out_ = root_ + "/out";
-  }
-  ~Sandbox() { RemoveTree(root_); }
+  Sandbox() : out_(zt::fuzz::MachineRoot("zvk_export") + "/out") {}
 
   // A fresh, empty folder for one export.
   std::string FreshFolder() {
-    RemoveTree(out_);
+    zt::fuzz::RemoveTree(out_);
     mkdir(out_.c_str(), 0700);
     return zt::WindowsPath(out_);
   }
@@ -61,7 +37,6 @@ class Sandbox {
   }
 
  private:
-  std::string root_;
   std::string out_;
 };
 

@@ -128,6 +128,24 @@ TEST(InstallPackageNames, StartMenuNamesThatLeaveTheirFolderOrWindowsRefusesMake
   EXPECT_TRUE(FilesBelow(kPrograms).empty());
 }
 
+TEST(InstallPackageNames, AStartMenuFolderThatCannotBeMadeStopsTheInstall) {
+  PackageMachine m;
+  auto faults = std::make_unique<InjectedFileFaults>();
+  faults->Fail(FileOperation::CreateDir, kPrograms + "Quenderwick Zentyp", ERROR_ACCESS_DENIED);
+  m.machine_->Replace<FileFaults>(std::move(faults));
+  m.pkg.inf.StartMenu("Greek", true, false).StartMenuEntry("Good", "C:\\Tools\\good.exe", "");
+  try {
+    m.Install();
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "Unable to create Start Menu entries.");
+  }
+  // The uninstall record was written before any link was tried.
+  EXPECT_EQ(TIniFile(kFolder + "ztp.inf").ReadString("Uninstall", "StartMenuPath", "<none>"),
+            kPrograms + "Quenderwick Zentyp\\Greek");
+  EXPECT_TRUE(TempFolderIsEmpty());
+}
+
 // l1.ztp holds l2.ztp ... which holds l<levels>.ztp.
 std::string NestedPackages(int levels) {
   std::string inner;

@@ -1,5 +1,6 @@
 #include "install/install_package.h"
 
+#include <poll.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -8,12 +9,15 @@
 
 #include "core/os_version.h"
 #include "core/registry_layout.h"
+#include "core/runtime.h"
 #include "core/shell_path.h"
+#include "install/install_file.h"
 #include "platform/files.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 #include "platform/shortcuts.h"
 #include "platform/temp_files.h"
+#include "platform/windows.h"
 #include "tests/install/install_machine.h"
 #include "tests/support/font_recorder.h"
 #include "tests/support/font_writer.h"
@@ -89,7 +93,12 @@ TEST_F(InstallPackageTest, RecordsCopiesInstallsMembersAndFontsAndCleansUp) {
       .Add("readme.htm", "<p>read me</p>")
       .Add("unlisted.txt", "not in [Files]", false);
 
-  EXPECT_EQ(Install(), isInstalled);
+  std::vector<UINT> received;
+  MessageWindow runtime(SRuntimeWindowClass, SRuntimeWindowTitle,
+                        [&](UINT msg, WPARAM, LPARAM) { received.push_back(msg); });
+  // Through InstallFile, as "-i" and the main window reach it.
+  pkg.WriteTo(HostPath(kArchive));
+  EXPECT_TRUE(InstallFile(kArchive, true));
   EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, kPackages + "Pkg", "package inf file"), kFolder + "ztp.inf");
   EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, kPackages + "Pkg", "package description"), "Test package");
   for (const char* file : {"ztp.inf", "Greek.ztx", "Greek.zvk", "new.ttf", "old.ttf", "readme.htm"})
@@ -112,6 +121,11 @@ TEST_F(InstallPackageTest, RecordsCopiesInstallsMembersAndFontsAndCleansUp) {
   EXPECT_EQ(Ini(kFolder + "ztp.inf", "Uninstall", "StartMenuPath"), "<none>");
   EXPECT_TRUE(prompts_.Texts().empty());
   EXPECT_TRUE(TempFolderIsEmpty());
+  // The fonts change is broadcast, then the runtime told.
+  pollfd fd{runtime.Fd(), POLLIN, 0};
+  while (poll(&fd, 1, 100) > 0)
+    runtime.Dispatch();
+  EXPECT_EQ(received, (std::vector<UINT>{WM_FONTCHANGE, RegisterWindowMessage(SWM_ZentypRefresh)}));
 }
 
 TEST_F(InstallPackageTest, ADescriptionNotListedInFilesIsNotCopied) {
@@ -232,6 +246,13 @@ TEST(InstallPackage, StartMenuItemsFollowTheSystemTheRightsAndTheSubfolderOption
 
     const std::string folder =
         (c.admin || IsWin9x(GetOsVersion()) ? kAllUsersRoot : kUserRoot) + "_Package\\Pkg\\";
+    const bool allUsers = c.admin || IsWin9x(GetOsVersion());
+    EXPECT_EQ(m.Value(allUsers ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER, kPackages + "Pkg",
+                      "package inf file"),
+              folder + "ztp.inf");
+    EXPECT_EQ(m.KeyExists(HKEY_LOCAL_MACHINE,
+                          std::string(regnames::SRegKey_Uninstall) + "\\Zentyp Package Pkg"),
+              allUsers);
     const std::string links = c.root + "Greek\\";
     EXPECT_EQ(Ini(folder + "ztp.inf", "Uninstall", "StartMenuPath"), c.root + "Greek");
     ShortcutInfo uninstall = Link(links + "Uninstall Test package.lnk");

@@ -214,9 +214,16 @@ TEST_F(IniFileTest, BuffersAreCutAsWindowsCutsThem) {
   EXPECT_EQ(GetPrivateProfileString("T", "none", "default", buffer, 4, file_), 3u);
   EXPECT_EQ(std::string(buffer), "def");
 
-  // TIniFile reads at most 2047 bytes of a value.
+  // TIniFile reads at most 2047 characters of a value, in the text as read.
   Put("[S]\nLong=" + std::string(3000, 'v') + "\n");
   EXPECT_EQ(TIniFile(file_).ReadString("S", "Long", "").size(), 2047u);
+  Put("[S]\nLong=" + std::string(3000, '\xE9') + "\n");  // Windows-1252
+  EXPECT_EQ(TIniFile(file_).ReadString("S", "Long", "").size(), 2 * 2047u);
+  std::string alphas;
+  for (int i = 0; i < 3000; ++i)
+    alphas += "\xCE\xB1";
+  Put("[S]\nLong=\"" + alphas + "\"\n");
+  EXPECT_EQ(TIniFile(file_).ReadString("S", "Long", ""), alphas.substr(0, 2 * 2047));
 }
 
 TEST_F(IniFileTest, SectionAppendKeepsDuplicatesAndRelativeNamesMeanTheWindowsFolder) {
@@ -272,6 +279,55 @@ TEST_F(IniFileTest, ReadsSeeWritesMadeElsewhere) {
   EXPECT_EQ(reader.ReadString("S", "V", ""), "2");
   TIniFile(file_).WriteString("S", "W", "3");
   EXPECT_EQ(reader.ReadString("S", "W", ""), "3");
+}
+
+}  // namespace
+}  // namespace zt
+
+namespace zt {
+namespace {
+
+// The lookups go through indexes that every change keeps current: each answer is the one a
+// walk of the lines gives.
+TEST(IniDocument, LookupsStayRightAcrossChanges) {
+  IniDocument doc;
+  ASSERT_TRUE(doc.Parse("top=1\n[A]\nk=first\nK=second\n\n[b]\nx=1\n[a]\nhidden=1\n\n"));
+  EXPECT_EQ(doc.Value("a", " K "), "first");
+  EXPECT_FALSE(doc.Value("A", "hidden"));  // the second [a] is hidden
+  EXPECT_EQ(doc.SectionNames(), (std::vector<std::string>{"A", "b"}));
+
+  ASSERT_TRUE(doc.SetValue("A", "new", "n"));
+  ASSERT_TRUE(doc.SetValue("a", "K", "third"));  // the first of the duplicates
+  EXPECT_EQ(doc.KeyNames("A"), (std::vector<std::string>{"k", "K", "new"}));
+  EXPECT_EQ(doc.Value("A", "new"), "n");
+  EXPECT_EQ(doc.Value("A", "k"), "third");
+  EXPECT_EQ(doc.FindKey("A", "new")->index, 2u);
+  EXPECT_EQ(doc.FindKey("A", "new")->offset, 4u);  // "k\0K\0"
+
+  ASSERT_TRUE(doc.DeleteKey("A", "k"));
+  EXPECT_EQ(doc.KeyNames("A"), std::vector<std::string>{"new"});
+  EXPECT_EQ(doc.FindKey("A", "new")->offset, 0u);
+  ASSERT_TRUE(doc.ReplaceSection("b", {"y=2", "; note"}));
+  EXPECT_FALSE(doc.Value("b", "x"));
+  EXPECT_EQ(doc.Value("B", "y"), "2");
+  ASSERT_TRUE(doc.DeleteSection("A"));  // both of that name
+  EXPECT_FALSE(doc.HasKeys("a"));
+  ASSERT_TRUE(doc.SetValue("New", "z", "3"));
+  EXPECT_EQ(doc.Text(), "top=1\r\n[b]\r\ny=2\r\n; note\r\n[New]\r\nz=3\r\n");
+}
+
+TEST_F(IniFileTest, ValueExistsKeepsToTheKeyListBuffer) {
+  // Key names of 1,000 bytes: the 17th no longer fits the 16,384 bytes of the list.
+  std::string text = "[S]\n";
+  for (int i = 0; i < 20; ++i)
+    text += std::string(998, 'k') + (i < 10 ? "0" : "") + std::to_string(i) + "=v\n";
+  Put(text);
+  TIniFile ini(file_);
+  EXPECT_TRUE(ini.ValueExists("S", std::string(998, 'K') + "15"));
+  EXPECT_FALSE(ini.ValueExists("S", std::string(998, 'k') + "16"));
+  EXPECT_EQ(ini.ReadString("S", std::string(998, 'k') + "16", "d"), "v");
+  EXPECT_TRUE(ini.SectionExists("s"));
+  EXPECT_FALSE(ini.ValueExists("S", " " + std::string(998, 'k') + "01"));
 }
 
 }  // namespace

@@ -150,6 +150,40 @@ TEST_F(ProcessTest, WinExecStartsTheResolvedProgramWithTheSplitArguments) {
   EXPECT_EQ(GetLastError(), uint32_t{ERROR_ACCESS_DENIED});
 }
 
+TEST_F(ProcessTest, ControlPanelOpensOnlyTheInputLanguageSettings) {
+  RecordingLauncher& launcher = Record();
+  const std::string ztinput = std::string(ZT_PRODUCT_DIR) + "/ztinput";
+  struct Row {
+    const char* line;
+    bool starts;
+  } rows[] = {
+      {"rundll32.exe shell32.dll,Control_RunDLL input.dll", true},
+      {"control.exe intl.cpl,@0,5", true},
+      {"CONTROL.EXE keyboard.cpl,@0,1", true},
+      {"control.exe", false},
+      {"control.exe desk.cpl", false},
+      {"control.exe intl.cpl,@0,5 extra", false},
+      {"rundll32.exe shell32.dll,Control_RunDLL", false},
+      {"rundll32.exe user32.dll,LockWorkStation", false},
+  };
+  for (const Row& row : rows) {
+    launcher.starts.clear();
+    uint32_t result = WinExec(row.line, SW_SHOWNORMAL);
+    if (row.starts) {
+      EXPECT_GT(result, 31u) << row.line;
+      ASSERT_EQ(launcher.starts.size(), 1u) << row.line;
+      EXPECT_EQ(launcher.starts[0][0], ztinput);
+    } else {
+      EXPECT_EQ(result, uint32_t{ERROR_FILE_NOT_FOUND}) << row.line;
+      EXPECT_TRUE(launcher.starts.empty()) << row.line;
+    }
+  }
+  launcher.starts.clear();
+  EXPECT_GT(ShellExecute(nullptr, "open", "control.exe", "keyboard.cpl,@0,1", "", SW_SHOW), 32);
+  EXPECT_EQ(ShellExecute(nullptr, "open", "control.exe", "main.cpl", "", SW_SHOW), SE_ERR_FNF);
+  EXPECT_EQ(launcher.starts.size(), 1u);
+}
+
 TEST_F(ProcessTest, ShellExecuteStartsProgramsAndHandsDocumentsToTheOpener) {
   RecordingLauncher& launcher = Record();
   std::string drive = platform_->Config().prefixDir + "/drive_c";

@@ -57,6 +57,38 @@ TEST(RegistryStore, RefusesAFileThatIsNotAStore) {
   }
 }
 
+// A reading transaction that comes to write goes on as a writing one from the newest state,
+// even when another connection wrote since its reads began.
+TEST(RegistryStore, AReadingTransactionThatWritesSeesAndKeepsTheNewestState) {
+  test::ScopedPlatform machine;
+  std::string file = machine.Scratch("registry.db");
+  RegistryStore a(file), b(file);
+  RegistryStore::KeyId user = a.HiveKey(HKEY_CURRENT_USER);
+  RegistryStore::KeyId key = a.CreatePath(user, {"Shared"});
+  uint32_t type;
+  std::vector<uint8_t> data;
+  {
+    RegistryStore::Transaction walk(a, false);
+    EXPECT_FALSE(a.ReadValue(key, "other", type, data));
+    b.WriteValue(key, "other", REG_SZ, Bytes("b"));
+    EXPECT_FALSE(a.ReadValue(key, "other", type, data)) << "one moment until the first write";
+    {
+      RegistryStore::Transaction step(a);
+      a.WriteValue(key, "mine", REG_SZ, Bytes("a"));
+      step.Commit();
+    }
+    EXPECT_TRUE(a.ReadValue(key, "other", type, data));
+    {
+      RegistryStore::Transaction dropped(a);
+      a.WriteValue(key, "dropped", REG_SZ, Bytes("x"));
+    }
+    walk.Commit();
+  }
+  EXPECT_TRUE(b.ReadValue(key, "mine", type, data));
+  EXPECT_EQ(data, Bytes("a"));
+  EXPECT_FALSE(b.ValueExists(key, "dropped"));
+}
+
 TEST(RegistryStore, TransactionsNestAndRollBack) {
   test::ScopedPlatform machine;
   RegistryStore store("");

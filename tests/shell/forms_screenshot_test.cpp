@@ -122,10 +122,20 @@ TEST(FormsScreenshotTest, EachDialogOpensAtItsSizeAndDraws) {
          return ShowUninstallPackageForm(nullptr, true, "Cherokee Keyboards", "Cherokee Phonetic",
                                          true, out);
        },
-       {377, 133}},
+       {377, 0}},  // a third line of the question, with some fonts, grows it
       {"uninstall_product",
        [&] { return ShowUninstallProductForm(nullptr, 6, true, out); },
        {377, 133}},
+      // Grows downward to hold the question (height 0: at least the drawn one).
+      {"uninstall_long_name",
+       [&] {
+         return ShowUninstallPackageForm(
+             nullptr, true,
+             "Cherokee & <b>Sequoyah</b> Keyboards for the Eastern Band, the United Keetoowah "
+             "Band and the Cherokee Nation, with Syllabary and Phonetic Layouts",
+             "Cherokee Phonetic", true, out);
+       },
+       {377, 0}},
   };
   const char* dir = std::getenv("ZT_SCREENSHOT_DIR");
   for (const Shot& shot : shots) {
@@ -159,7 +169,12 @@ TEST(FormsScreenshotTest, EachDialogOpensAtItsSizeAndDraws) {
     });
     shot.open();
     ASSERT_FALSE(image.isNull());
-    EXPECT_EQ(image.size() / image.devicePixelRatio(), shot.clientSize);
+    QSize drawn = image.size() / image.devicePixelRatio();
+    EXPECT_EQ(drawn.width(), shot.clientSize.width());
+    if (shot.clientSize.height() > 0)
+      EXPECT_EQ(drawn.height(), shot.clientSize.height());
+    else
+      EXPECT_GE(drawn.height(), 133);
     std::set<QRgb> colours;
     for (int y = 0; y < image.height(); y += 3)
       for (int x = 0; x < image.width(); x += 3)

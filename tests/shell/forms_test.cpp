@@ -353,6 +353,55 @@ TEST_F(FormsTest, AnchoredControlsFollowTheResizedHtmlWindow) {
   EXPECT_NEAR(form.cmdOK->geometry().center().x(), 230 * 677 / 477, 1);
 }
 
+TEST_F(FormsTest, TheHtmlWindowKeepsItsButtonAndSomeOfThePageWhenShrunk) {
+  TfrmHTML_Zentyp form(nullptr);
+  form.show();
+  form.resize(50, 50);
+  QApplication::processEvents();
+  EXPECT_EQ(form.size(), QSize(TfrmHTML::kMinWidth, TfrmHTML::kMinHeight));
+  EXPECT_TRUE(form.rect().contains(form.cmdOK->geometry())) << "the OK button stays whole";
+  EXPECT_GE(form.panHTML->height(), 100);
+  EXPECT_LT(form.panHTML->geometry().bottom(), form.cmdOK->y());
+}
+
+// A long name wraps within the question's width, and the window grows to hold it, the check
+// box and the buttons below it.
+TEST_F(FormsTest, ALongNameGrowsTheUninstallConfirmationDownward) {
+  std::string name;
+  for (int i = 0; i < 12; ++i)
+    name += "Very long package name & <b>part</b> " + std::to_string(i) + " ";
+  name += std::string(80, 'W');  // one word wider than the window
+  QSize size;
+  QRect label, fonts, ok;
+  int needed = 0;
+  WhenShown([&](TForm& form) {
+    auto& f = As<TfrmUninstall>(form);
+    size = form.size();
+    label = f.lblUninstall->geometry();
+    fonts = f.chkNoFonts->geometry();
+    ok = f.cmdOK->geometry();
+    needed = f.lblUninstall->heightForWidth(label.width());
+    f.cmdCancel->click();
+  });
+  bool fonts_ = true;
+  ShowUninstallPackageForm(nullptr, true, name, "kbd", true, fonts_);
+  EXPECT_EQ(size.width(), 377);
+  EXPECT_GT(size.height(), 133);
+  EXPECT_GE(label.height(), needed) << "the whole question shows";
+  EXPECT_EQ(label.width(), 361) << "it wraps within its width";
+  EXPECT_GT(fonts.top(), label.bottom());
+  EXPECT_GT(ok.top(), fonts.bottom());
+  EXPECT_LE(ok.bottom(), size.height());
+}
+
+TEST_F(FormsTest, TheProgramIconStaysSharpAtTwiceTheScale) {
+  QIcon icon = ProgramIcon(1);
+  for (QSize s : {QSize(16, 16), QSize(32, 32), QSize(64, 64)})
+    EXPECT_TRUE(icon.availableSizes().contains(s)) << s.width();
+  SetApplicationIcon();
+  EXPECT_TRUE(QApplication::windowIcon().availableSizes().contains(QSize(64, 64)));
+}
+
 TEST_F(FormsTest, TheErrorBoxEndsTheMessageWithAFullStopAsTheVclDoes) {
   for (auto [message, shown] : {std::pair{"No file", "No file."}, {"Done.", "Done."}, {"", ""}}) {
     TApplication::ShowException(Exception(message));

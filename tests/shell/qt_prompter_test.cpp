@@ -52,6 +52,21 @@ TEST(QtPrompter, ShowsPlainTextAndAnswersWithTheButtonClicked) {
   EXPECT_EQ(MessageBox("Go?", "Quenderwick Zentyp", MB_YESNO | MB_ICONQUESTION), IDYES);
 }
 
+TEST(QtPrompter, ABoxIsAtLeastAsWideAsItsCaption) {
+  test::ScopedPlatform machine;
+  InstallQtPrompter();
+  int width = 0, caption = 0;
+  OnceTheBoxShows([&](QMessageBox& box) {
+    width = box.width();
+    caption = box.fontMetrics().horizontalAdvance(box.windowTitle());
+    box.escapeButton()->click();
+  });
+  ShowMessage("Ok");
+  // The caption, the window's icon and the title bar's buttons (close, and the others a
+  // window manager adds) fit.
+  EXPECT_GE(width, caption + 3 * 32) << width;
+}
+
 TEST(QtPrompter, EscapeTakesTheSafeAnswer) {
   test::ScopedPlatform machine;
   InstallQtPrompter();

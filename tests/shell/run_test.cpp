@@ -176,7 +176,21 @@ TEST_F(RunTest, ModesCarryOutTheirStepsInOrder) {
         "ShowZentypMessage This operating system is not supported.  Please contact "
         "Quenderwick for more details."},
        rsFailed},
+      // Every command line without a mode switch opens the window, without the checks of
+      // the file modes, even on a system those refuse.
       {"main window", {}, "xp", {"MigrateCurrentUser", "RunMainForm"}},
+      {"main window, options only",
+       {"-s", "-nsm", "-ur"},
+       "nt3",
+       {"MigrateCurrentUser", "RunMainForm"}},
+      {"main window, a file name is ignored",
+       {"k.ztp"},
+       "xp",
+       {"MigrateCurrentUser", "RunMainForm"}},
+      {"main window, -q and switches after it",
+       {"-q", "-i", "k.ztp", "-u"},
+       "xp",
+       {"MigrateCurrentUser", "RunMainForm"}},
       {"about", {"-a"}, "xp", {"MigrateCurrentUser", "ShowAboutFromCommandLine"}},
       {"register",
        {"-ra"},
@@ -361,6 +375,17 @@ TEST_F(RunTest, ARegisterRunRecordsTheProgramFolderAsRoot) {
   reg.SetRootKey(HKEY_LOCAL_MACHINE);
   ASSERT_TRUE(reg.OpenKeyReadOnly("Software\\Quenderwick\\Zentyp\\6.0"));
   EXPECT_EQ(reg.ReadString("root path"), "Z:\\opt\\zentyp\\");
+}
+
+TEST_F(RunTest, TheWindowsStatusIsTheRunsAndTheMutexIsHeldMeanwhile) {
+  bool held = false;
+  a_.RunMainForm = [&] {
+    held = ShellMutexOwned();
+    return 1;  // no display
+  };
+  EXPECT_EQ(RunWith({}), 1);
+  EXPECT_TRUE(held);
+  ExpectReleased();
 }
 
 TEST_F(RunTest, AModeThatIsNotAvailableSaysSoAndFails) {

@@ -26,7 +26,8 @@ T& As(TForm& form) {
   return *f;
 }
 
-void PressKey(QWidget* target, int key);
+// A key as the user presses and releases it on a control.
+void PressKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers = {});
 // A left mouse event at (2, 2) of the control.
 void Click(QWidget* target, QEvent::Type type = QEvent::MouseButtonRelease);
 // Escape on the focused control of the active window, or on the window.

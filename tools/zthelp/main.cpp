@@ -27,6 +27,7 @@
 #include "platform/help_file.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "shell/forms/icons.h"
 
 namespace {
 
@@ -164,6 +165,7 @@ int main(int argc, char** argv) {
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
   QApplication app(qtArgc, qtArgv);
+  zt::SetApplicationIcon();
 
   std::unique_ptr<zt::HelpFile> help;
   zt::HelpAddress target;
