@@ -45,7 +45,7 @@ TEST_F(ProductSetupEndToEnd, InstallsUsesAndUninstallsTheProduct) {
   auto setup = Run({test::ProductBinary("ztshell"), "-pri", "-s"});
   ASSERT_EQ(setup.exitCode, 0) << setup.err;
   for (const char* name : {"ztshell.exe", "zentyp.exe", "zentyp32.dll", "zentyp.chm",
-                           "zlicence.htm", "ztuninst.bin", "zthelp", "zt60inst.log"})
+                           "zlicence.htm", "ztuninst.bin", "zthelp", "ztinput", "zt60inst.log"})
     EXPECT_TRUE(fs::exists(folder_ / name)) << name;
   const std::string machine = Export("HKLM\\Software");
   EXPECT_NE(machine.find("\"root path\"=\"C:\\\\Program Files\\\\Quenderwick\\\\Zentyp\\\\\""),
