@@ -1,10 +1,6 @@
 #include "install/product_install.h"
 
-#include <cxxabi.h>
-
-#include <cctype>
 #include <cstdlib>
-#include <typeinfo>
 
 #include "core/directories.h"
 #include "core/install_dirs.h"
@@ -47,23 +43,11 @@ const char* const SStartMenuFolder = "Quenderwick Zentyp";
 const char* const SProductLinks[] = {"Zentyp", "Zentyp Configuration", "Online Help",
                                      "Uninstall Zentyp"};
 
-// The class of an exception as its name reads in the log.
-std::string ClassNameOf(const std::exception& e) {
-  int status = 0;
-  char* demangled = abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status);
-  std::string name = status == 0 && demangled ? demangled : typeid(e).name();
-  std::free(demangled);
-  const size_t scope = name.rfind("::");
-  return scope == std::string::npos ? name : name.substr(scope + 2);
-}
-
 // A folder the uninstall may empty: a full path (drive letter, colon, backslash) that is not
 // an installation set. An empty "root path" would make it the current folder, and the
 // build's output folder, which "-ra" registers, holds the set the product installs from.
 bool IsInstalledProductFolder(const std::string& folder) {
-  const bool fullPath = folder.size() >= 3 && std::isalpha(static_cast<unsigned char>(folder[0])) &&
-                        folder[1] == ':' && folder[2] == '\\';
-  return fullPath && !FileExists(folder + "ztredist.inf");
+  return IsFullPath(folder) && !FileExists(folder + "ztredist.inf");
 }
 
 void DeleteKeyIfEmpty(const char* key) {
@@ -296,7 +280,7 @@ bool ProductUninstall(bool Silent) {
   try {
     return RunProductUninstall(log, Silent);
   } catch (const std::exception& e) {
-    log.LogFmt("Exception %s occurred: %s", {ClassNameOf(e), e.what()});
+    log.LogFmt("Exception %s occurred: %s", {ExceptionClassName(e), e.what()});
     throw;
   }
 }

@@ -20,6 +20,10 @@ class Exception : public std::runtime_error {
     using Base::Base;                    \
   }
 
+// The class of an exception as a log names it: its own name without namespaces
+// ("EAppInstallLog", "bad_alloc").
+std::string ExceptionClassName(const std::exception& e);
+
 // A registry, file or other system call that failed where the caller cannot go on.
 ZT_DECLARE_EXCEPTION(ESystemError, Exception);
 

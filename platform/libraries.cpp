@@ -7,16 +7,8 @@
 #include "platform/paths.h"
 
 namespace zt {
-namespace {
-
-// "C:\..." or "Z:\...": a drive and a rooted path. Anything else would let dlopen search.
-bool IsFullPath(const std::string& fileName) {
-  return fileName.size() >= 3 && fileName[1] == ':' && fileName[2] == '\\';
-}
-
-}  // namespace
-
 HMODULE LoadLibrary(const std::string& fileName) {
+  // Only "C:\..." or "Z:\...": anything else would let dlopen search.
   std::string host = IsFullPath(fileName) ? HostPath(fileName) : "";
   struct stat st;
   // dlopen searches when the name has no slash; a host path always starts with one.

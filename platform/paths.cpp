@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <vector>
 
@@ -111,6 +112,11 @@ std::string ChangeFileExt(const std::string& fileName, const std::string& extens
 std::string IncludeTrailingBackslash(const std::string& path) {
   if (path.empty() || path.back() == '\\') return path;
   return path + "\\";
+}
+
+bool IsFullPath(const std::string& path) {
+  return path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
+         path[2] == '\\';
 }
 
 std::string ExcludeTrailingBackslash(const std::string& path) {

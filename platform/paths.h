@@ -19,6 +19,8 @@ std::string ExpandFileName(const std::string& fileName);
 std::string IncludeTrailingBackslash(const std::string& path);
 // '' stays ''; one final backslash is dropped unless it follows a colon or a backslash.
 std::string ExcludeTrailingBackslash(const std::string& path);
+// Names a folder from a drive's root: a drive letter, a colon and a backslash ("C:\" on).
+bool IsFullPath(const std::string& path);
 
 // Conversion between the emulated machine's Windows paths and the host's. Drive C: is the
 // prefix's drive_c folder and Z: the host root; other drives do not exist (HostPath gives '').

@@ -19,6 +19,8 @@ using LPARAM = int64_t;
 inline constexpr UINT kFirstRegisteredMessage = 0xC000;
 // Fixed system messages travel by their number.
 inline constexpr UINT WM_FONTCHANGE = 0x001D;
+// The first of the messages a program defines for its own windows.
+inline constexpr UINT WM_USER = 0x0400;
 
 // PostMessage to every top-level window of the machine.
 inline HWND const HWND_BROADCAST = reinterpret_cast<HWND>(static_cast<uintptr_t>(0xFFFF));

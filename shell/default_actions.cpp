@@ -28,8 +28,8 @@ TShellActions DefaultShellActions() {
   actions.RegisterFileAssociations = RegisterFileAssociations;
   actions.UnregisterFileAssociations = UnregisterFileAssociations;
   actions.CheckAndRegisterAssociations = CheckAndRegisterAssociations;
-  // "-psi" stays unavailable until the product setup is built: Run asks for both.
   actions.FixDeveloperUninstallEntry = FixDeveloperUninstallEntry;
+  actions.ProductInstall = ProductInstall;
   actions.ProductUninstall = ProductUninstall;
   actions.InstallFile = InstallFile;
   actions.ViewFile = ViewFile;

@@ -22,12 +22,8 @@ auto NoOutputs = [](auto&) {};
 class QtFormLoader : public FormLoader {
  public:
   int ShowAboutForm() override { return zt::ShowAboutForm(nullptr, {}); }
-  // This build has no setup wizard yet.
-  int ShowAppInstallForm(bool, bool) override {
-    ShowMessage(
-        "The setup wizard is not available in this build of Quenderwick Zentyp "
-        "Configuration.");
-    return mrCancel;
+  int ShowAppInstallForm(bool createStartMenu, bool silent) override {
+    return zt::ShowAppInstallForm(nullptr, createStartMenu, silent);
   }
   int ShowAssociateForm(bool& dontAskAgain) override {
     return zt::ShowAssociateForm(nullptr, dontAskAgain);
@@ -68,6 +64,15 @@ class QtApplicationIcon : public ApplicationIcon {
 int ShowAboutForm(QWidget* owner, TNotifyEvent onLicence) {
   return ShowLoadedForm<TfrmAbout_Zentyp>(
       owner, [&](TfrmAbout& f) { f.OnLicence = std::move(onLicence); }, NoOutputs);
+}
+
+int ShowAppInstallForm(QWidget* owner, bool createStartMenu, bool silent) {
+  std::unique_ptr<TfrmAppInstall_Zentyp> form(new TfrmAppInstall_Zentyp(owner));
+  // Made for the procedure only: it is never to appear on a screen.
+  if (silent) form->setAttribute(Qt::WA_DontShowOnScreen);
+  if (form->ModalResult() == mrCancel) return mrCancel;
+  form->CreateStartMenu = createStartMenu;
+  return silent ? form->SilentInstall() : form->ShowModal();
 }
 
 int ShowHTMLForm(QWidget* owner, const std::string& caption, const std::string& fileName,

@@ -19,6 +19,11 @@ struct TKeyboardInfo;
 
 // The about box; the "View licence" link is shown only with an OnLicence handler.
 int ShowAboutForm(QWidget* owner, TNotifyEvent onLicence);
+// The product's setup wizard with its Start Menu choice: mrCancel without showing anything
+// when its creation failed (its set-up files are missing); else, with Silent, the result of
+// the install procedure run without the wizard (mrOk installed, mrCancel failed), which
+// needs no display; else the result of the wizard shown.
+int ShowAppInstallForm(QWidget* owner, bool createStartMenu, bool silent);
 // A local HTML page in a window of the given caption and help context.
 int ShowHTMLForm(QWidget* owner, const std::string& caption, const std::string& fileName,
                  int helpContext);

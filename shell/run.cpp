@@ -89,8 +89,7 @@ int RunPlainMode(const TShellActions& a, const TShellCommand& c) {
       if (!c.Question.empty() && MessageDlg(c.Question, mtConfirmation, mbYes | mbNo, 0) == mrNo)
         return rsFailed;
       if (!a.ProductInstall) return NotAvailable("Installing the product");
-      a.ProductInstall(c.Silent, !c.NoStartMenu);
-      return rsDone;
+      return a.ProductInstall(c.Silent, !c.NoStartMenu) == mrOk ? rsDone : rsFailed;
     case M::smProductUninstall:
       if (!a.ProductUninstall) return NotAvailable("Uninstalling the product");
       return a.ProductUninstall(c.Silent) ? rsDone : rsFailed;
@@ -99,8 +98,7 @@ int RunPlainMode(const TShellActions& a, const TShellCommand& c) {
         return NotAvailable("Installing the runtime");
       a.FixDeveloperUninstallEntry();
       if (MessageDlg(SOfferRuntime, mtConfirmation, mbYes | mbNo, 0) == mrNo) return rsFailed;
-      a.ProductInstall(false, true);
-      return rsDone;
+      return a.ProductInstall(false, true) == mrOk ? rsDone : rsFailed;
     case M::smMainWindow:
       if (!a.RunMainForm) return NotAvailable("The configuration window");
       return a.RunMainForm();

@@ -22,7 +22,8 @@ struct TShellActions {
   std::function<void(bool isDeveloper)> RegisterFileAssociations;
   std::function<void()> UpdateUnknownLanguageLayout;
   std::function<void(bool isDeveloper)> UnregisterFileAssociations;
-  std::function<void(bool silent, bool createStartMenu)> ProductInstall;
+  // The setup wizard's result: mrOk once the product is installed.
+  std::function<int(bool silent, bool createStartMenu)> ProductInstall;
   // False when the uninstall was refused or cancelled: the run then fails.
   std::function<bool(bool silent)> ProductUninstall;
   std::function<void()> FixDeveloperUninstallEntry;

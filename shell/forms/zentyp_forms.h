@@ -3,6 +3,7 @@
 // The product's windows. Each adds nothing to its base form: the form loader creates these,
 // so that a product built on the same forms can change them in one place.
 #include "shell/forms/frm_about.h"
+#include "shell/forms/frm_app_install.h"
 #include "shell/forms/frm_html.h"
 #include "shell/forms/frm_main.h"
 #include "shell/forms/frm_regist.h"
@@ -15,6 +16,12 @@ class TfrmAbout_Zentyp : public TfrmAbout {
   Q_OBJECT
  public:
   using TfrmAbout::TfrmAbout;
+};
+
+class TfrmAppInstall_Zentyp : public TfrmAppInstall {
+  Q_OBJECT
+ public:
+  using TfrmAppInstall::TfrmAppInstall;
 };
 
 class TfrmHTML_Zentyp : public TfrmHTML {

@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/rtl.h"
+#include "tests/support/registry_values.h"
 #include "tests/support/ztx_writer.h"
 
 namespace zt::test {
@@ -41,37 +42,20 @@ bool InstallMachine::Exists(const std::string& windowsPath) {
 }
 
 std::string InstallMachine::Value(HKEY root, const std::string& key, const std::string& name) {
-  TRegistry reg;
-  reg.SetRootKey(root);
-  if (!reg.OpenKeyReadOnly(key) || !reg.ValueExists(name)) return "<none>";
-  if (reg.GetDataType(name) == TRegDataType::rdInteger) return IntToStr(reg.ReadInteger(name));
-  return reg.ReadString(name);
+  return RegistryValue(root, key, name);
 }
 
 bool InstallMachine::KeyExists(HKEY root, const std::string& key) {
-  TRegistry reg;
-  reg.SetRootKey(root);
-  return reg.KeyExists(key);
+  return RegistryKeyExists(root, key);
 }
 
 void InstallMachine::SetValue(HKEY root, const std::string& key, const std::string& name,
                               const std::string& value) {
-  TRegistry reg;
-  reg.SetRootKey(root);
-  ASSERT_TRUE(reg.OpenKey(key, true)) << key;
-  reg.WriteString(name, value);
+  SetRegistryValue(root, key, name, value);
 }
 
 std::string InstallMachine::ValueNames(HKEY root, const std::string& key) {
-  TRegistry reg;
-  reg.SetRootKey(root);
-  if (!reg.OpenKeyReadOnly(key)) return "<no key>";
-  TStringList names;
-  reg.GetValueNames(names);
-  std::string text;
-  for (int i = 0; i < names.Count(); ++i)
-    text += (i ? "," : "") + names[i];
-  return text;
+  return RegistryValueNames(root, key);
 }
 
 std::string ThroughDriveZ(const std::string& windowsPath) {

@@ -32,6 +32,7 @@ class RunTest : public testing::Test {
     a_.ProductInstall = [this](bool silent, bool startMenu) {
       Record(std::string("ProductInstall") + (silent ? " silent" : "") +
              (startMenu ? " startmenu" : ""));
+      return productInstallResult_;
     };
     a_.ProductUninstall = [this](bool silent) {
       Record(std::string("ProductUninstall") + (silent ? " silent" : ""));
@@ -110,6 +111,7 @@ class RunTest : public testing::Test {
   test::ScriptedPrompter& prompter_;
   test::RecordingLauncher& launcher_;
   bool productUninstallDone_ = true;
+  int productInstallResult_ = mrOk;
   TShellActions a_;
   Calls calls_;
   bool associationsOk_ = true, administrator_ = true, notInstalled_ = false;
@@ -219,6 +221,19 @@ TEST_F(RunTest, AProductUninstallThatDidNotRunToItsEndFailsTheRun) {
   productUninstallDone_ = false;
   EXPECT_EQ(RunWith({"-pru"}), 1);
   ExpectReleased();
+}
+
+// The product's setup succeeds only when the wizard finished: a cancelled, failed or stopped
+// setup fails the run, with and without the developer product's question.
+TEST_F(RunTest, AProductSetupThatDidNotFinishFailsTheRun) {
+  for (int wizard : {mrOk, mrCancel}) {
+    productInstallResult_ = wizard;
+    const int expected = wizard == mrOk ? rsDone : rsFailed;
+    EXPECT_EQ(RunWith({"-pri", "-s"}), expected);
+    prompter_.Answer(mrYes);
+    EXPECT_EQ(RunWith({"-psi"}), expected);
+    ExpectReleased();
+  }
 }
 
 TEST_F(RunTest, FileModeChecksEndTheRun) {
