@@ -22,7 +22,7 @@ TEST(InstallationSet, HoldsEveryApplicationFileItsDescriptionNames) {
     ++applicationFiles;
     EXPECT_TRUE(FileExists(folder + file.FileName())) << file.FileName();
   }
-  EXPECT_GE(applicationFiles, 7);
+  EXPECT_GE(applicationFiles, 8);
 }
 
 }  // namespace
