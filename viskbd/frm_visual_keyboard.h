@@ -58,7 +58,8 @@ class TfrmVisualKeyboard : public QWidget {
   void KeyCapClick(QAction* item);
   void mnuPopupPopup();
   void cmdPrintClick();
-  void webDocumentComplete();
+  // The printed page `page` has loaded in the hidden view.
+  void webDocumentComplete(const std::string& page);
   void cmdViewAsWebPageClick();
   // Asks for the key style and writes the page; false when the user cancelled.
   bool ExportToHTML(TVisualKeyboard& keyboard, const std::string& fileName);
@@ -105,7 +106,6 @@ class TfrmVisualKeyboard : public QWidget {
   void CreateExportControls();
 
   std::string FFileName;
-  std::string FTempPath;
   bool FFade = true;
   int FKeyCap = -1;
   HKL FHKL = 0;

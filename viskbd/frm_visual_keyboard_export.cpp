@@ -34,10 +34,6 @@ class WaitCursor {
   WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-std::string PrintPage(const std::string& tempPath, const std::string& fileName) {
-  return tempPath + "Zentyp Keyboard " + ChangeFileExt(ExtractFileName(fileName), "") + ".html";
-}
-
 }  // namespace
 
 void TfrmVisualKeyboard::CreateExportControls() {
@@ -75,17 +71,16 @@ bool TfrmVisualKeyboard::ExportToHTML(TVisualKeyboard& keyboard, const std::stri
 void TfrmVisualKeyboard::cmdPrintClick() {
   TVisualKeyboard keyboard;
   keyboard.LoadFromFile(FFileName);
-  FTempPath = IncludeTrailingBackslash(GetTempPath());
-  std::string page = PrintPage(FTempPath, FFileName);
+  std::string page = IncludeTrailingBackslash(GetTempPath()) + "Zentyp Keyboard " +
+                     ChangeFileExt(ExtractFileName(FFileName), "") + ".html";
   if (ExportToHTML(keyboard, page)) {
     // The view loads the page before Navigate returns: the document is complete here.
     web->Navigate(page);
-    webDocumentComplete();
+    webDocumentComplete(page);
   }
 }
 
-void TfrmVisualKeyboard::webDocumentComplete() {
-  std::string page = PrintPage(FTempPath, FFileName);
+void TfrmVisualKeyboard::webDocumentComplete(const std::string& page) {
   // Printing is offered when the page is shown and there is someone to ask.
   bool printable = Machine().hasDisplay && SameText(web->LocationURL(), page);
   if (printable)

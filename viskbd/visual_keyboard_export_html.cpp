@@ -11,6 +11,7 @@
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "platform/rtl.h"
+#include "viskbd/key_image.h"
 #include "viskbd/png_unit.h"
 #include "viskbd/unicode.h"
 
@@ -83,15 +84,6 @@ constexpr std::string_view kKeyCapCell =
 
 bool InUnicodeSet(const TVisualKeyboardKey& key) {
   return (key.Flags & 0x02) != 0;
-}
-
-// A key image as the window shows it: an entry whose bitmap Qt cannot decode has none.
-QImage DecodeKeyImage(const TVisualKeyboardKey& key) {
-  if (!key.Bitmap) return {};
-  QImage image;
-  image.loadFromData(reinterpret_cast<const uchar*>(key.Bitmap->Bytes.data()),
-                     static_cast<int>(key.Bitmap->Bytes.size()), "BMP");
-  return image;
 }
 
 // The absolute value of a font size, in 64 bits: -2147483648 has no 32-bit one.
@@ -288,7 +280,8 @@ void TVisualKeyboardExportHTML::WriteShiftStateTable(std::string& page, const st
     std::string glyph;
     if (entry >= 0) {
       const TVisualKeyboardKey& key = Keyboard->Keys[entry];
-      QImage picture = DecodeKeyImage(key);
+      // The key image as the window shows it: one Qt cannot decode is none.
+      QImage picture = key.Bitmap ? DecodeKeyImage(*key.Bitmap) : QImage();
       if (!picture.isNull()) {
         ExportBitmapAsPNG(Format("%s\\glyph%d.png", {folder, entry}), picture);
         glyph = Format("<img src=\"%s/glyph%d.png\">", {folderUrl_, entry});

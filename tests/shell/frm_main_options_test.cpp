@@ -19,11 +19,6 @@ const char* const kDebugNotice =
 
 class OptionsPage : public test::MainWindowTest {
  protected:
-  static int OptionRow(TfrmMain& f, uint8_t type) {
-    for (int i = 0; i < f.lbOptions->Count(); ++i)
-      if (f.lbOptions->Objects(i) == type) return i;
-    return -1;
-  }
   static void Toggle(TfrmMain& f, int row) {
     f.lbOptions->SetItemIndex(row);
     test::PressKey(f.lbOptions, Qt::Key_Space);

@@ -24,12 +24,6 @@ using test::WriteInstalledKeyboard;
 
 class MainWindow : public test::MainWindowTest {
  protected:
-  // The row of an option in the options list.
-  static int OptionRow(TfrmMain& f, uint8_t type) {
-    for (int i = 0; i < f.lbOptions->Count(); ++i)
-      if (f.lbOptions->Objects(i) == type) return i;
-    return -1;
-  }
   // The user toggles an option's check.
   static void ToggleOption(TfrmMain& f, uint8_t type) {
     const int row = OptionRow(f, type);

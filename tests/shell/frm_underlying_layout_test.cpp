@@ -23,17 +23,13 @@
 #include "platform/prompter.h"
 #include "platform/registry/registry.h"
 #include "tests/support/scoped_platform.h"
+#include "tests/support_qt/form_helpers.h"
 
 namespace zt {
 namespace {
 
 class UnderlyingLayout : public ::testing::Test {
  protected:
-  static PlatformConfig WithDisplay() {
-    PlatformConfig config;
-    config.hasDisplay = true;
-    return config;
-  }
   static void Layout(const std::string& id, std::optional<std::string> text,
                      std::optional<std::string> file, bool product = false) {
     TRegistry reg;
@@ -87,7 +83,7 @@ class UnderlyingLayout : public ::testing::Test {
     return f;
   }
 
-  test::ScopedPlatform machine_{WithDisplay()};
+  test::ScopedPlatform machine_{test::WithDisplay()};
 };
 
 TEST_F(UnderlyingLayout, ListsTheMachinesLayoutsButTheProductsOwn) {

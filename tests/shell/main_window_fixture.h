@@ -14,6 +14,7 @@
 #include "core/system_services.h"
 #include "platform/qt/open_dialog.h"
 #include "platform/registry/registry.h"
+#include "shell/forms/heading_check_list_box.h"
 #include "shell/forms/zentyp_forms.h"
 #include "tests/support/installed_keyboard.h"
 #include "tests/support/message_inbox.h"
@@ -97,6 +98,12 @@ class MainWindowTest : public ::testing::Test {
     TRegistry reg;
     reg.OpenKey(regnames::SRegKey_Zentyp60, true);
     reg.WriteString(name, value);
+  }
+  // The row of an option in the options list; -1 when it is not listed.
+  static int OptionRow(TfrmMain& f, uint8_t type) {
+    for (int i = 0; i < f.lbOptions->Count(); ++i)
+      if (f.lbOptions->Objects(i) == type) return i;
+    return -1;
   }
   int Refreshes() { return runtime_.Count("WM_ZENTYPREFRESH"); }
 

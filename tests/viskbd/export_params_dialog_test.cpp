@@ -10,20 +10,16 @@
 #include "platform/prompter.h"
 #include "tests/support/scoped_platform.h"
 #include "tests/support/scripted_prompter.h"
+#include "tests/support_qt/form_helpers.h"
 #include "viskbd/frm_visual_keyboard_export_html_params.h"
 
 namespace zt {
 namespace {
 
-PlatformConfig WithDisplay() {
-  PlatformConfig config;
-  config.hasDisplay = true;
-  return config;
-}
-
 class ExportParamsDialogTest : public testing::Test {
  protected:
-  ExportParamsDialogTest() : machine_(WithDisplay()), prompter_(test::InstallScriptedPrompter()) {}
+  ExportParamsDialogTest()
+      : machine_(test::WithDisplay()), prompter_(test::InstallScriptedPrompter()) {}
 
   test::ScopedPlatform machine_;
   test::ScriptedPrompter& prompter_;
