@@ -76,11 +76,13 @@ int main(int argc, char** argv) {
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
   TApplication app(qtArgc, qtArgv);
-  SetApplicationIcon();
   if (display) InstallQtPrompter();
   InstallQtFontResources();
-  // Windows has the installed fonts from its start; here they are added for the windows only.
+  // Windows has the installed fonts from its start; here they are added for the windows only,
+  // and the program's icon, drawn from its pictures, is made only for a run that shows one
+  // (unless the run chose another icon before its first window).
   app.SetBeforeFirstWindow([] {
+    if (QApplication::windowIcon().isNull()) SetApplicationIcon();
     try {
       LoadInstalledFonts();
     } catch (const Exception&) {
