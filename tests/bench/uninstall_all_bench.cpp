@@ -22,7 +22,6 @@ namespace {
 
 const std::string kRoot =
     "C:\\Documents and Settings\\All Users\\Application Data\\Quenderwick\\Zentyp\\Keyboard\\";
-const std::vector<std::string> kProductPath = {"Software", "Quenderwick", "Zentyp", "6.0"};
 const std::vector<std::string> kLayoutsPath = {"System", "CurrentControlSet", "Control",
                                                "keyboard layouts"};
 const std::vector<std::string> kUninstallPath = {"Software", "Microsoft", "Windows",
@@ -63,7 +62,7 @@ struct Machine {
       const std::string path = kRoot + Name(i) + "\\" + Name(i) + ".ztx";
       test::WriteHostFile(HostPath(path), ztx);
       int64_t key = direct.CreatePath(bench::kMachineHive,
-                                      Under(Under(kProductPath, "Installed Keyboards"), Name(i)));
+                                      bench::ProductPath("Installed Keyboards", Name(i)));
       direct.Write(key, "zentyp file", path);
       direct.Write(key, "zentyp keyboard id", LayoutId(i));
       key = direct.CreatePath(bench::kMachineHive, Under(kLayoutsPath, LayoutId(i)));
@@ -75,13 +74,29 @@ struct Machine {
     }
     direct.Commit();
   }
-  size_t Left() {
+  // Outside the timing: that no keyboard is left.
+  void CheckNoneLeft(benchmark::State& state) {
+    state.PauseTiming();
     bench::DirectRegistry direct(file);
-    return direct
-        .SubKeys(direct.OpenPath(bench::kMachineHive, Under(kProductPath, "Installed Keyboards")))
-        .size();
+    if (!direct
+             .SubKeys(
+                 direct.OpenPath(bench::kMachineHive, bench::ProductPath("Installed Keyboards")))
+             .empty())
+      state.SkipWithError("keyboards left");
+    state.ResumeTiming();
   }
 };
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->Arg(10)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+// The time per keyboard.
+void Report(benchmark::State& state) {
+  state.counters["per_keyboard"] = benchmark::Counter(
+      static_cast<double>(state.range(0)),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
 
 void BM_UninstallAllPackagesAndKeyboards(benchmark::State& state) {
   Machine machine;
@@ -91,20 +106,11 @@ void BM_UninstallAllPackagesAndKeyboards(benchmark::State& state) {
     machine.Plant(count);
     state.ResumeTiming();
     if (UninstallAllPackagesAndKeyboards(ufSilent) != urDone) state.SkipWithError("not done");
-    state.PauseTiming();
-    if (machine.Left() != 0) state.SkipWithError("keyboards left");
-    state.ResumeTiming();
+    machine.CheckNoneLeft(state);
   }
-  state.counters["per_keyboard"] =
-      benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
+  Report(state);
 }
-BENCHMARK(BM_UninstallAllPackagesAndKeyboards)
-    ->Arg(10)
-    ->Arg(200)
-    ->Arg(1000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_UninstallAllPackagesAndKeyboards)->Apply(Sizes);
 
 void BM_Direct_UninstallAllKeyboards(benchmark::State& state) {
   Machine machine;
@@ -115,11 +121,11 @@ void BM_Direct_UninstallAllKeyboards(benchmark::State& state) {
     bench::DirectRegistry direct(machine.file);
     state.ResumeTiming();
     const int64_t keyboards =
-        direct.OpenPath(bench::kMachineHive, Under(kProductPath, "Installed Keyboards"));
+        direct.OpenPath(bench::kMachineHive, bench::ProductPath("Installed Keyboards"));
     for (const std::string& name : direct.SubKeys(keyboards)) {
       direct.Begin(true);
-      const int64_t key = direct.OpenPath(bench::kMachineHive,
-                                          Under(Under(kProductPath, "Installed Keyboards"), name));
+      const int64_t key =
+          direct.OpenPath(bench::kMachineHive, bench::ProductPath("Installed Keyboards", name));
       const std::string path = direct.Read(key, "zentyp file");
       const std::string layout = direct.Read(key, "zentyp keyboard id");
       direct.DeleteKey(key);
@@ -131,20 +137,11 @@ void BM_Direct_UninstallAllKeyboards(benchmark::State& state) {
       unlink(host.c_str());
       rmdir(host.substr(0, host.rfind('/')).c_str());
     }
-    state.PauseTiming();
-    if (machine.Left() != 0) state.SkipWithError("keyboards left");
-    state.ResumeTiming();
+    machine.CheckNoneLeft(state);
   }
-  state.counters["per_keyboard"] =
-      benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
+  Report(state);
 }
-BENCHMARK(BM_Direct_UninstallAllKeyboards)
-    ->Arg(10)
-    ->Arg(200)
-    ->Arg(1000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_Direct_UninstallAllKeyboards)->Apply(Sizes);
 
 }  // namespace
 }  // namespace zt
