@@ -16,6 +16,7 @@
 #include "platform/paths.h"
 #include "platform/registry/registry.h"
 #include "platform/rtl.h"
+#include "tests/bench/bench_machine.h"
 #include "tests/bench/direct_registry.h"
 #include "tests/support/scoped_platform.h"
 #include "tests/support/ztx_writer.h"
@@ -39,12 +40,8 @@ std::vector<std::string> Plus(std::vector<std::string> path, const std::string& 
 
 // The product registered with its keyboard root recorded, `others` layout keys of other
 // keyboards, and the keyboard file to install.
-struct Machine {
-  test::ScopedPlatform platform;
-  std::string file;
+struct Machine : bench::RegistryMachine {
   explicit Machine(int others) {
-    file = platform.Scratch("registry.db");
-    platform->MutableConfig().registryFile = file;
     ResetAdministratorCacheForTests();
     TRegistry reg;
     reg.SetRootKey(HKEY_LOCAL_MACHINE);

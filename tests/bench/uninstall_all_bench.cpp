@@ -13,6 +13,7 @@
 #include "platform/paths.h"
 #include "platform/registry/registry.h"
 #include "platform/rtl.h"
+#include "tests/bench/bench_machine.h"
 #include "tests/bench/direct_registry.h"
 #include "tests/support/scoped_platform.h"
 #include "tests/support/ztx_writer.h"
@@ -38,13 +39,9 @@ std::vector<std::string> Under(std::vector<std::string> path, const std::string&
   return path;
 }
 
-struct Machine {
-  test::ScopedPlatform platform;
-  std::string file;
+struct Machine : bench::RegistryMachine {
   std::string ztx = test::ZtxWriter().LanguageID(0x0407).Texts("Keyboard", "(c)", "").Build();
   Machine() {
-    file = platform.Scratch("registry.db");
-    platform->MutableConfig().registryFile = file;
     TRegistry reg;
     reg.SetRootKey(HKEY_LOCAL_MACHINE);
     if (!reg.OpenKey("\\Software\\Quenderwick\\Zentyp\\6.0\\Installed Keyboards", true) ||
