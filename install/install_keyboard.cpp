@@ -51,8 +51,8 @@ void CopyKeyboardFile(const std::string& fileName, const std::string& folder) {
 std::string WriteLayoutKey(const TKeyboardInfo& info) {
   TRegistry reg;
   reg.SetRootKey(HKEY_LOCAL_MACHINE);
-  const std::string id = Format(
-      "%8.8x", {static_cast<uint32_t>(MakeLong(kZentypLayoutLowWord, GetFreeLayoutNumber()))});
+  const std::string id =
+      RegHex8ToStr(static_cast<uint32_t>(MakeLong(kZentypLayoutLowWord, GetFreeLayoutNumber())));
   // Without the layouts key no key is open and the first write raises the registry's error;
   // the id must never become a key of its own at the root.
   if (reg.OpenKey(regnames::SRegKey_KeyboardLayouts, false)) reg.OpenKey(id, true);

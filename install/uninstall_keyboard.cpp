@@ -1,4 +1,5 @@
 #include "core/file_types.h"
+#include "core/layout_ids.h"
 #include "core/registry_layout.h"
 #include "core/system_services.h"
 #include "install/form_loader.h"
@@ -25,12 +26,10 @@ const char* const SUnableToRemoveEntry =
 const char* const SDirectoryInUse =
     "The directory '%0:s' is in currently use.  It will be removed on the next reboot";
 
-constexpr uint32_t kZentypLayoutLowWord = 0x05FE;
-
 // Only a layout id that this product hands out names a layout key it may delete: another
 // program's layout (00000409) or the shared unknown-language entry (000005FE) stays.
 bool IsProductLayoutId(uint32_t id) {
-  return (id & 0xFFFF) == kZentypLayoutLowWord && (id >> 16) != 0;
+  return IsUnknownLanguage(id) && (id >> 16) != 0;
 }
 
 }  // namespace

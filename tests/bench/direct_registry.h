@@ -4,8 +4,6 @@
 #include <sqlite3.h>
 
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,6 +11,7 @@
 #include "platform/paths.h"
 #include "platform/registry/store.h"
 #include "platform/rtl.h"
+#include "tests/support/scoped_platform.h"
 
 namespace zt::bench {
 
@@ -177,13 +176,6 @@ inline std::vector<std::string> ProductPath(const std::string& subKey,
   return path;
 }
 
-inline std::string ReadWholeFile(const std::string& hostPath) {
-  std::ifstream in(hostPath, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 // The floor of TRegKeyboardList Load and RemoveStaleAndSave: per keyboard the installed key
 // (four values and the test for a visual keyboard), the active key (two tests and two reads)
 // and the file; then the active subkeys listed twice, each active key written and the
@@ -208,7 +200,7 @@ inline size_t DirectKeyboardListWork(DirectRegistry& direct, bool grouped = true
         benchmark::DoNotOptimize(direct.Read(active, "zentyp id"));
       if (direct.Exists(active, "zentyp active hotkey"))
         benchmark::DoNotOptimize(direct.Read(active, "zentyp active hotkey"));
-      bytes += ReadWholeFile(HostPath(file)).size();
+      bytes += test::ReadHostFile(HostPath(file)).size();
       names.push_back(name);
     }
   }

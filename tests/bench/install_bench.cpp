@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "core/system_services.h"
@@ -17,6 +16,7 @@
 #include "platform/paths.h"
 #include "platform/registry/registry.h"
 #include "platform/rtl.h"
+#include "tests/bench/bench_machine.h"
 #include "tests/bench/direct_registry.h"
 #include "tests/support/scoped_platform.h"
 #include "tests/support/ztx_writer.h"
@@ -40,12 +40,8 @@ std::vector<std::string> Plus(std::vector<std::string> path, const std::string& 
 
 // The product registered with its keyboard root recorded, `others` layout keys of other
 // keyboards, and the keyboard file to install.
-struct Machine {
-  test::ScopedPlatform platform;
-  std::string file;
+struct Machine : bench::RegistryMachine {
   explicit Machine(int others) {
-    file = platform.Scratch("registry.db");
-    platform->MutableConfig().registryFile = file;
     ResetAdministratorCacheForTests();
     TRegistry reg;
     reg.SetRootKey(HKEY_LOCAL_MACHINE);
@@ -77,13 +73,6 @@ void BM_Install_InstallUninstallKeyboard(benchmark::State& state) {
 }
 BENCHMARK(BM_Install_InstallUninstallKeyboard)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-std::string ReadFile(const std::string& hostPath) {
-  std::ifstream in(hostPath, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 // The same work: the keyboard file read; the replace check's lookups under both roots; the
 // root read; the folder and the copy; the layout keys listed and each one's "layout id" read;
 // the layout key, the uninstall entry and the keyboard key written; then the uninstall's
@@ -97,7 +86,7 @@ void BM_Direct_InstallUninstallKeyboard(benchmark::State& state) {
   const std::string copy = folder + "/Bench.ztx";
   const std::string kbdPath = kRoot + "Bench\\Bench.ztx";
   for (auto _ : state) {
-    const std::string bytes = ReadFile(source);
+    const std::string bytes = test::ReadHostFile(source);
     const int64_t product = direct.OpenPath(kMachineHive, kProduct);
     const int64_t installed =
         direct.CreatePath(kMachineHive, Plus(kProduct, "Installed Keyboards"));
@@ -129,7 +118,7 @@ void BM_Direct_InstallUninstallKeyboard(benchmark::State& state) {
     benchmark::DoNotOptimize(direct.Exists(keyboard, "package name"));
 
     const int64_t found = direct.Find(installed, "Bench");
-    benchmark::DoNotOptimize(ReadFile(HostPath(direct.Read(found, "zentyp file"))));
+    benchmark::DoNotOptimize(test::ReadHostFile(HostPath(direct.Read(found, "zentyp file"))));
     benchmark::DoNotOptimize(direct.Exists(found, "package name"));
     benchmark::DoNotOptimize(direct.Read(found, "zentyp file"));
     benchmark::DoNotOptimize(direct.Exists(found, "visual keyboard"));

@@ -7,20 +7,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <stdexcept>
-
 #include "core/reg_keyboards.h"
-#include "platform/paths.h"
-#include "platform/registry/registry.h"
 #include "platform/rtl.h"
+#include "tests/bench/bench_machine.h"
 #include "tests/bench/direct_registry.h"
-#include "tests/support/scoped_platform.h"
-#include "tests/support/ztx_writer.h"
 
 namespace zt {
 namespace {
-
-const std::string kProduct = "\\Software\\Quenderwick\\Zentyp\\6.0\\";
 
 std::string KeyboardName(bool allUsers, int i) {
   return (allUsers ? "Common" : "Mine") + IntToStr(1000 + i);
@@ -30,36 +23,11 @@ std::string KeyboardFile(bool allUsers, int i) {
   return "C:\\Keyboards\\" + KeyboardName(allUsers, i) + "\\" + KeyboardName(allUsers, i) + ".ztx";
 }
 
-struct Machine {
-  test::ScopedPlatform platform;
-  std::string file;
+struct Machine : bench::RegistryMachine {
   explicit Machine(int perRoot) {
-    file = platform.Scratch("registry.db");
-    platform->MutableConfig().registryFile = file;
-    for (bool allUsers : {true, false}) {
-      for (int i = 0; i < perRoot; ++i) {
-        std::string name = KeyboardName(allUsers, i);
-        test::WriteHostFile(HostPath(KeyboardFile(allUsers, i)),
-                            test::ZtxWriter()
-                                .LanguageID(0x0407)
-                                .HotKey(0x20041)
-                                .Texts(name + " keyboard", "(c)", "Hello")
-                                .Build());
-        TRegistry reg;
-        reg.SetRootKey(allUsers ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER);
-        if (!reg.OpenKey(kProduct + "Installed Keyboards\\" + name, true))
-          throw std::runtime_error("cannot install");
-        reg.WriteString("zentyp file", KeyboardFile(allUsers, i));
-        reg.WriteString("zentyp keyboard id", "00000000");
-        reg.WriteString("default language id", "00000407");
-        reg.WriteString("zentyp default hotkey", "131137");
-        reg.SetRootKey(HKEY_CURRENT_USER);
-        if (!reg.OpenKey(kProduct + "Active Keyboards\\" + name, true))
-          throw std::runtime_error("cannot activate");
-        reg.WriteString("zentyp id", "00000000");
-        reg.WriteString("zentyp active hotkey", "0");
-      }
-    }
+    for (bool allUsers : {true, false})
+      for (int i = 0; i < perRoot; ++i)
+        bench::PlantSeenKeyboard(KeyboardName(allUsers, i), KeyboardFile(allUsers, i), allUsers);
   }
 };
 

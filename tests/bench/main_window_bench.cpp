@@ -12,25 +12,20 @@
 #include <QListWidget>
 #include <cstdlib>
 #include <memory>
-#include <stdexcept>
 
 #include "core/reg_keyboards.h"
 #include "core/registry_layout.h"
 #include "core/system_services.h"
-#include "platform/paths.h"
 #include "platform/qt/application.h"
 #include "platform/registry/registry.h"
 #include "platform/rtl.h"
 #include "shell/forms/zentyp_forms.h"
+#include "tests/bench/bench_machine.h"
 #include "tests/bench/direct_registry.h"
-#include "tests/support/scoped_platform.h"
-#include "tests/support/ztx_writer.h"
 
 namespace zt {
 
 namespace {
-
-const std::string kProduct = "\\Software\\Quenderwick\\Zentyp\\6.0\\";
 
 PlatformConfig WithDisplay() {
   PlatformConfig config;
@@ -39,38 +34,16 @@ PlatformConfig WithDisplay() {
 }
 
 // A prefix with `count` keyboards, made once per size.
-struct Prefix {
-  test::ScopedPlatform platform{WithDisplay()};
-  std::string file;
+struct Prefix : bench::RegistryMachine {
   std::vector<std::string> names;
-  explicit Prefix(int count) {
-    file = platform.Scratch("registry.db");
-    platform->MutableConfig().registryFile = file;
+  explicit Prefix(int count) : RegistryMachine(WithDisplay()) {
     TRegistry product;
     product.SetRootKey(HKEY_LOCAL_MACHINE);
     product.OpenKey(regnames::SRegKey_Zentyp60, true);
     for (int i = 0; i < count; ++i) {
       const bool allUsers = i % 2 == 0;
       const std::string name = (allUsers ? "Common" : "Mine") + IntToStr(10000 + i);
-      const std::string path = "C:\\Keyboards\\" + name + ".ztx";
-      test::WriteHostFile(HostPath(path), test::ZtxWriter()
-                                              .LanguageID(0x0407)
-                                              .HotKey(0x20041)
-                                              .Texts(name + " keyboard", "(c)", "Hello")
-                                              .Build());
-      TRegistry reg;
-      reg.SetRootKey(allUsers ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER);
-      if (!reg.OpenKey(kProduct + "Installed Keyboards\\" + name, true))
-        throw std::runtime_error("cannot install");
-      reg.WriteString("zentyp file", path);
-      reg.WriteString("zentyp keyboard id", "00000000");
-      reg.WriteString("default language id", "00000407");
-      reg.WriteString("zentyp default hotkey", "131137");
-      reg.SetRootKey(HKEY_CURRENT_USER);
-      if (!reg.OpenKey(kProduct + "Active Keyboards\\" + name, true))
-        throw std::runtime_error("cannot activate");
-      reg.WriteString("zentyp id", "00000000");
-      reg.WriteString("zentyp active hotkey", "0");
+      bench::PlantSeenKeyboard(name, "C:\\Keyboards\\" + name + ".ztx", allUsers);
       names.push_back(name + " keyboard");
     }
   }

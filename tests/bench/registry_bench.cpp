@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/registry/registry.h"
+#include "tests/bench/bench_machine.h"
 #include "tests/bench/direct_registry.h"
 #include "tests/support/scoped_platform.h"
 
@@ -16,12 +17,8 @@ const std::vector<std::string> kPath = {"Software", "Quenderwick", "Zentyp", "6.
 const char kPathText[] = "Software\\Quenderwick\\Zentyp\\6.0";
 
 // A machine whose registry is a file, holding the product key with "root path".
-struct Machine {
-  test::ScopedPlatform platform;
-  std::string file;
+struct Machine : bench::RegistryMachine {
   Machine() {
-    file = platform.Scratch("registry.db");
-    platform->MutableConfig().registryFile = file;
     TRegistry reg;
     reg.SetRootKey(HKEY_LOCAL_MACHINE);
     if (!reg.OpenKey(kPathText, true)) throw std::runtime_error("cannot make the key");

@@ -13,6 +13,7 @@
 #include "platform/paths.h"
 #include "platform/registry/registry.h"
 #include "platform/rtl.h"
+#include "tests/bench/bench_machine.h"
 #include "tests/bench/direct_registry.h"
 #include "tests/support/scoped_platform.h"
 #include "tests/support/ztx_writer.h"
@@ -22,7 +23,6 @@ namespace {
 
 const std::string kRoot =
     "C:\\Documents and Settings\\All Users\\Application Data\\Quenderwick\\Zentyp\\Keyboard\\";
-const std::vector<std::string> kProductPath = {"Software", "Quenderwick", "Zentyp", "6.0"};
 const std::vector<std::string> kLayoutsPath = {"System", "CurrentControlSet", "Control",
                                                "keyboard layouts"};
 const std::vector<std::string> kUninstallPath = {"Software", "Microsoft", "Windows",
@@ -39,13 +39,9 @@ std::vector<std::string> Under(std::vector<std::string> path, const std::string&
   return path;
 }
 
-struct Machine {
-  test::ScopedPlatform platform;
-  std::string file;
+struct Machine : bench::RegistryMachine {
   std::string ztx = test::ZtxWriter().LanguageID(0x0407).Texts("Keyboard", "(c)", "").Build();
   Machine() {
-    file = platform.Scratch("registry.db");
-    platform->MutableConfig().registryFile = file;
     TRegistry reg;
     reg.SetRootKey(HKEY_LOCAL_MACHINE);
     if (!reg.OpenKey("\\Software\\Quenderwick\\Zentyp\\6.0\\Installed Keyboards", true) ||
@@ -63,7 +59,7 @@ struct Machine {
       const std::string path = kRoot + Name(i) + "\\" + Name(i) + ".ztx";
       test::WriteHostFile(HostPath(path), ztx);
       int64_t key = direct.CreatePath(bench::kMachineHive,
-                                      Under(Under(kProductPath, "Installed Keyboards"), Name(i)));
+                                      bench::ProductPath("Installed Keyboards", Name(i)));
       direct.Write(key, "zentyp file", path);
       direct.Write(key, "zentyp keyboard id", LayoutId(i));
       key = direct.CreatePath(bench::kMachineHive, Under(kLayoutsPath, LayoutId(i)));
@@ -75,13 +71,29 @@ struct Machine {
     }
     direct.Commit();
   }
-  size_t Left() {
+  // Outside the timing: that no keyboard is left.
+  void CheckNoneLeft(benchmark::State& state) {
+    state.PauseTiming();
     bench::DirectRegistry direct(file);
-    return direct
-        .SubKeys(direct.OpenPath(bench::kMachineHive, Under(kProductPath, "Installed Keyboards")))
-        .size();
+    if (!direct
+             .SubKeys(
+                 direct.OpenPath(bench::kMachineHive, bench::ProductPath("Installed Keyboards")))
+             .empty())
+      state.SkipWithError("keyboards left");
+    state.ResumeTiming();
   }
 };
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->Arg(10)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+// The time per keyboard.
+void Report(benchmark::State& state) {
+  state.counters["per_keyboard"] = benchmark::Counter(
+      static_cast<double>(state.range(0)),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
 
 void BM_UninstallAllPackagesAndKeyboards(benchmark::State& state) {
   Machine machine;
@@ -91,20 +103,11 @@ void BM_UninstallAllPackagesAndKeyboards(benchmark::State& state) {
     machine.Plant(count);
     state.ResumeTiming();
     if (UninstallAllPackagesAndKeyboards(ufSilent) != urDone) state.SkipWithError("not done");
-    state.PauseTiming();
-    if (machine.Left() != 0) state.SkipWithError("keyboards left");
-    state.ResumeTiming();
+    machine.CheckNoneLeft(state);
   }
-  state.counters["per_keyboard"] =
-      benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
+  Report(state);
 }
-BENCHMARK(BM_UninstallAllPackagesAndKeyboards)
-    ->Arg(10)
-    ->Arg(200)
-    ->Arg(1000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_UninstallAllPackagesAndKeyboards)->Apply(Sizes);
 
 void BM_Direct_UninstallAllKeyboards(benchmark::State& state) {
   Machine machine;
@@ -115,11 +118,11 @@ void BM_Direct_UninstallAllKeyboards(benchmark::State& state) {
     bench::DirectRegistry direct(machine.file);
     state.ResumeTiming();
     const int64_t keyboards =
-        direct.OpenPath(bench::kMachineHive, Under(kProductPath, "Installed Keyboards"));
+        direct.OpenPath(bench::kMachineHive, bench::ProductPath("Installed Keyboards"));
     for (const std::string& name : direct.SubKeys(keyboards)) {
       direct.Begin(true);
-      const int64_t key = direct.OpenPath(bench::kMachineHive,
-                                          Under(Under(kProductPath, "Installed Keyboards"), name));
+      const int64_t key =
+          direct.OpenPath(bench::kMachineHive, bench::ProductPath("Installed Keyboards", name));
       const std::string path = direct.Read(key, "zentyp file");
       const std::string layout = direct.Read(key, "zentyp keyboard id");
       direct.DeleteKey(key);
@@ -131,20 +134,11 @@ void BM_Direct_UninstallAllKeyboards(benchmark::State& state) {
       unlink(host.c_str());
       rmdir(host.substr(0, host.rfind('/')).c_str());
     }
-    state.PauseTiming();
-    if (machine.Left() != 0) state.SkipWithError("keyboards left");
-    state.ResumeTiming();
+    machine.CheckNoneLeft(state);
   }
-  state.counters["per_keyboard"] =
-      benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
+  Report(state);
 }
-BENCHMARK(BM_Direct_UninstallAllKeyboards)
-    ->Arg(10)
-    ->Arg(200)
-    ->Arg(1000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_Direct_UninstallAllKeyboards)->Apply(Sizes);
 
 }  // namespace
 }  // namespace zt

@@ -6,14 +6,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "tests/fuzz/fuzz_machine.h"
+#include "tests/fuzz/zvk_input.h"
 #include "viskbd/model/visual_keyboard.h"
 #include "viskbd/visual_keyboard_export_html.h"
 
@@ -30,10 +29,9 @@ class Sandbox {
     return zt::WindowsPath(out_);
   }
   std::string Read(const std::string& windowsPath) const {
-    std::ifstream in(zt::HostPath(windowsPath), std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    std::string bytes;
+    zt::ReadFileBytes(windowsPath, SIZE_MAX, bytes);
+    return bytes;
   }
 
  private:
@@ -64,14 +62,9 @@ bool ValidExportText(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Sandbox sandbox;
-  zt::TVisualKeyboardStream stream(std::string_view(reinterpret_cast<const char*>(data), size));
+  // What was read before a failure is exported all the same, as the window would.
   zt::TVisualKeyboard keyboard;
-  try {
-    keyboard.Header.LoadFromStream(stream);
-    keyboard.Keys.LoadFromStream(stream);
-  } catch (const zt::Exception&) {
-    // What was read before the failure is exported all the same, as the window would.
-  }
+  zt::fuzz::LoadVisualKeyboard(data, size, keyboard);
   std::string page = sandbox.FreshFolder() + "\\keyboard.html";
   try {
     zt::TVisualKeyboardExportHTML exporter(&keyboard, zt::TKeyBitmapInfo{});

@@ -1,19 +1,14 @@
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
+#include "tests/fuzz/zvk_input.h"
 #include "viskbd/key_image.h"
 #include "viskbd/model/visual_keyboard.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  zt::TVisualKeyboardStream stream(std::string_view(reinterpret_cast<const char*>(data), size));
+  // Only a crash, a hang or a leak is a fault.
   zt::TVisualKeyboard keyboard;
-  try {
-    keyboard.Header.LoadFromStream(stream);
-    keyboard.Keys.LoadFromStream(stream);
-  } catch (const zt::Exception&) {
-    // Refusing the input is the reader's answer; only a crash, a hang or a leak is a fault.
-  }
+  zt::fuzz::LoadVisualKeyboard(data, size, keyboard);
   // Whatever was kept came from the input: every image lies within it. Each is decoded as the
   // window decodes it, and one that decodes is no larger than its header said.
   for (const auto& key : keyboard.Keys) {

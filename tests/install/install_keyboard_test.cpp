@@ -19,10 +19,9 @@ namespace {
 using test::InstallMachine;
 using test::InstallTest;
 using test::kAllUsersRoot;
-
-const std::string kKeyboards = std::string(regnames::SRegKey_Zentyp60) + "\\Installed Keyboards\\";
-const std::string kLayouts = std::string(regnames::SRegKey_KeyboardLayouts) + "\\";
-const std::string kUninstall = std::string(regnames::SRegKey_Uninstall) + "\\Zentyp Keyboard ";
+using test::kKeyboards;
+using test::kKeyboardUninstall;
+using test::kLayouts;
 
 // Counts the refresh notices that reach the runtime's window.
 class RuntimeWindow {
@@ -63,7 +62,7 @@ TEST_F(InstallTest, AnAdministratorGetsTheLayoutKeyTheValuesInOrderAndTheUninsta
   EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, kKeyboards + "Test", "zentyp default hotkey"),
             std::to_string(0x1234));
   EXPECT_TRUE(FileExists(kAllUsersRoot + "Test\\Test.ztx"));
-  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, kUninstall + "Test"));
+  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, kKeyboardUninstall + "Test"));
   EXPECT_EQ(runtime.Received(), std::vector<std::string>{SWM_ZentypRefresh});
 }
 
@@ -76,7 +75,7 @@ TEST_F(InstallTest, ANormalUserGetsOnlyTheirOwnKeyboardKey) {
             test::kUserRoot + "Test\\Test.ztx");
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kKeyboards + "Test"));
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kLayouts + "000105FE"));
-  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstall + "Test"));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kKeyboardUninstall + "Test"));
 }
 
 TEST(InstallKeyboard, TakesTheLowestFreeLayoutNumberAndTheLayoutFileOfTheSystem) {
@@ -137,7 +136,7 @@ TEST_F(InstallTest, ACopyThatFailsStopsBeforeAnythingIsRecorded) {
   }
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kKeyboards + "Test"));
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kLayouts + "000105FE"));
-  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstall + "Test"));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kKeyboardUninstall + "Test"));
   EXPECT_FALSE(DirectoryExists(kAllUsersRoot + "Test"));
 }
 
@@ -168,7 +167,7 @@ TEST_F(InstallTest, APackageMemberStaysInThePackageFolderAndRecordsItsPackage) {
   EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, kKeyboards + "Test", "zentyp file"), folder + "Test.ztx");
   EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, kKeyboards + "Test", "package name"), "Pkg");
   EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, kKeyboards + "Test", "zentyp keyboard id"), "000105FE");
-  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstall + "Test"));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kKeyboardUninstall + "Test"));
   EXPECT_FALSE(DirectoryExists(kAllUsersRoot + "Test"));
   EXPECT_TRUE(runtime.Received().empty());
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/registry_layout.h"
 #include "core/system_services.h"
 #include "platform/registry/registry.h"
 #include "tests/support/scoped_platform.h"
@@ -16,6 +17,16 @@ inline const std::string kAllUsersRoot =
     "C:\\Documents and Settings\\All Users\\Application Data\\Quenderwick\\Zentyp\\Keyboard\\";
 inline const std::string kUserRoot =
     "C:\\Documents and Settings\\tester\\Application Data\\Quenderwick\\Zentyp\\Keyboard\\";
+
+// The keys the installers write under, each ready for a subkey's name; a keyboard's uninstall
+// entry is the last one followed by the keyboard's name.
+inline const std::string kKeyboards =
+    std::string(regnames::SRegKey_Zentyp60) + "\\Installed Keyboards\\";
+inline const std::string kPackages =
+    std::string(regnames::SRegKey_Zentyp60) + "\\Installed Packages\\";
+inline const std::string kLayouts = std::string(regnames::SRegKey_KeyboardLayouts) + "\\";
+inline const std::string kKeyboardUninstall =
+    std::string(regnames::SRegKey_Uninstall) + "\\Zentyp Keyboard ";
 
 // A machine with the product registered (its key, root and the layouts key), a scripted
 // prompter and form loader, and the helpers the install tests read and write state with.

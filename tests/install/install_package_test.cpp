@@ -32,11 +32,11 @@ namespace {
 using test::InstallMachine;
 using test::InstallTest;
 using test::kAllUsersRoot;
+using test::kKeyboards;
+using test::kPackages;
 using test::kUserRoot;
 using test::PackageArchiveWriter;
 
-const std::string kPackages = std::string(regnames::SRegKey_Zentyp60) + "\\Installed Packages\\";
-const std::string kKeyboards = std::string(regnames::SRegKey_Zentyp60) + "\\Installed Keyboards\\";
 const std::string kPrograms = "C:\\Documents and Settings\\All Users\\Start Menu\\Programs\\";
 const std::string kUserPrograms = "C:\\Documents and Settings\\tester\\Start Menu\\Programs\\";
 const std::string kFolder = kAllUsersRoot + "_Package\\Pkg\\";

@@ -14,8 +14,7 @@ namespace {
 
 using test::InstallMachine;
 using test::kAllUsersRoot;
-
-const std::string kKeyboards = std::string(regnames::SRegKey_Zentyp60) + "\\Installed Keyboards\\";
+using test::kKeyboards;
 
 // The branches of the keyboard check, each from an installed keyboard "Test".
 TEST(CheckReplaceExistingKeyboard, AsksUninstallsAndTellsTheInstallerWhetherToGoOn) {

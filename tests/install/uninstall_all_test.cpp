@@ -15,11 +15,11 @@ namespace {
 
 using test::InstallTest;
 using test::kAllUsersRoot;
+using test::kKeyboards;
+using test::kPackages;
 using test::kUserRoot;
 
 const std::string kProduct = std::string(regnames::SRegKey_Zentyp60) + "\\";
-const std::string kKeyboards = kProduct + "Installed Keyboards\\";
-const std::string kPackages = kProduct + "Installed Packages\\";
 const std::string kAddins = kProduct + "Add-ins\\";
 const char* const kNotFound = "The package installation could not be found.";
 

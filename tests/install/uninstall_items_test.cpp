@@ -19,11 +19,11 @@ namespace {
 
 using test::InstallMachine;
 using test::InstallTest;
+using test::kKeyboards;
 
 const std::string kFonts = "C:\\WINDOWS\\Fonts\\";
 const std::string kFontsKey = regnames::SRegKey_FontsNT;
 const std::string kAddins = std::string(regnames::SRegKey_Zentyp60) + "\\Add-ins";
-const std::string kKeyboards = std::string(regnames::SRegKey_Zentyp60) + "\\Installed Keyboards\\";
 
 TEST(UninstallFont, RemovesOnlyAFontRegisteredUnderItsOwnFile) {
   enum class Font { Good, InUse, Unreadable, Missing };

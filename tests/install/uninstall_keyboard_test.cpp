@@ -15,11 +15,11 @@ namespace {
 using test::InstallMachine;
 using test::InstallTest;
 using test::kAllUsersRoot;
+using test::kKeyboards;
+using test::kKeyboardUninstall;
+using test::kLayouts;
+using test::kPackages;
 
-const std::string kKeyboards = std::string(regnames::SRegKey_Zentyp60) + "\\Installed Keyboards\\";
-const std::string kPackages = std::string(regnames::SRegKey_Zentyp60) + "\\Installed Packages\\";
-const std::string kLayouts = std::string(regnames::SRegKey_KeyboardLayouts) + "\\";
-const std::string kUninstall = std::string(regnames::SRegKey_Uninstall) + "\\Zentyp Keyboard ";
 const std::string kFile = kAllUsersRoot + "Test\\Test.ztx";
 
 InjectedFileFaults& InjectFaults() {
@@ -40,7 +40,7 @@ TEST_F(InstallTest, UninstallAfterInstallLeavesNothingOfTheKeyboard) {
   EXPECT_EQ(forms_.Calls()[0].keyboardName, "Test keyboard");
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kKeyboards + "Test"));
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kLayouts + "000105FE"));
-  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstall + "Test"));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kKeyboardUninstall + "Test"));
   EXPECT_FALSE(Exists(kFile));
   EXPECT_FALSE(Exists(kAllUsersRoot + "Test"));
   EXPECT_TRUE(prompts_.Texts().empty());
@@ -144,7 +144,7 @@ TEST(UninstallKeyboard, HandlesTheStatesItFindsAndTellsTheWorstResult) {
     EXPECT_EQ(m.KeyExists(HKEY_LOCAL_MACHINE, layoutKey), c.layoutKeyKept);
     if (c.result != urFailed) {
       EXPECT_FALSE(m.KeyExists(HKEY_LOCAL_MACHINE, key));
-      EXPECT_FALSE(m.KeyExists(HKEY_LOCAL_MACHINE, kUninstall + "Test"));
+      EXPECT_FALSE(m.KeyExists(HKEY_LOCAL_MACHINE, kKeyboardUninstall + "Test"));
     }
   }
 }
@@ -196,12 +196,12 @@ TEST(UninstallKeyboard, APerUserKeyboardTouchesNoLayoutKeyAndNoUninstallEntry) {
   // Keys of the same names that belong to someone else.
   m.machine_->MutableConfig().administrator = true;
   m.SetValue(HKEY_LOCAL_MACHINE, kLayouts + "00000000", "layout text", "x");
-  m.SetValue(HKEY_LOCAL_MACHINE, kUninstall + "Test", "DisplayName", "x");
+  m.SetValue(HKEY_LOCAL_MACHINE, kKeyboardUninstall + "Test", "DisplayName", "x");
   m.machine_->MutableConfig().administrator = false;
   EXPECT_EQ(UninstallKeyboard("Test", ufSilent), urDone);
   EXPECT_FALSE(m.KeyExists(HKEY_CURRENT_USER, kKeyboards + "Test"));
   EXPECT_TRUE(m.KeyExists(HKEY_LOCAL_MACHINE, kLayouts + "00000000"));
-  EXPECT_TRUE(m.KeyExists(HKEY_LOCAL_MACHINE, kUninstall + "Test"));
+  EXPECT_TRUE(m.KeyExists(HKEY_LOCAL_MACHINE, kKeyboardUninstall + "Test"));
 }
 
 }  // namespace

@@ -16,10 +16,10 @@ namespace {
 using test::InstallMachine;
 using test::InstallTest;
 using test::kAllUsersRoot;
+using test::kKeyboards;
+using test::kLayouts;
+using test::kPackages;
 
-const std::string kKeyboards = std::string(regnames::SRegKey_Zentyp60) + "\\Installed Keyboards\\";
-const std::string kPackages = std::string(regnames::SRegKey_Zentyp60) + "\\Installed Packages\\";
-const std::string kLayouts = std::string(regnames::SRegKey_KeyboardLayouts) + "\\";
 const std::string kUninstallPackage =
     std::string(regnames::SRegKey_Uninstall) + "\\Zentyp Package Pkg";
 const std::string kFolder = kAllUsersRoot + "_Package\\Pkg\\";
