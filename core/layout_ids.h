@@ -14,9 +14,13 @@ inline uint16_t MakeLangID(uint32_t Primary, uint32_t Sub) {
   return static_cast<uint16_t>(Primary | (Sub << 10));
 }
 
+// The low word of the ids of the Windows layouts this product makes (n05FE, n >= 1; 000005FE
+// is the shared unknown-language layout).
+inline constexpr uint16_t kZentypLayoutLowWord = 0x05FE;
+
 // True for the ids of the Windows layouts this product makes: low word 05FE.
 inline bool IsUnknownLanguage(uint32_t ID) {
-  return (ID & 0xFFFF) == 0x05FE;
+  return (ID & 0xFFFF) == kZentypLayoutLowWord;
 }
 
 // The "layout id" of the variant layout behind an input locale (high word F000 or above);

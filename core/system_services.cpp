@@ -6,6 +6,7 @@
 #include "core/exceptions.h"
 #include "core/file_types.h"
 #include "core/install_dirs.h"
+#include "core/layout_ids.h"
 #include "core/os_version.h"
 #include "core/registry_layout.h"
 #include "core/shell_path.h"
@@ -30,7 +31,6 @@ bool adminComputed = false;
 bool adminValue = false;
 
 constexpr uint32_t kIniSectionBufferSize = 16384;
-constexpr uint32_t kLowWordZentypLayout = 0x05FE;
 
 bool IsNtFamily(TOSVersion v) {
   return v >= osWinNT3 && v <= osOther;
@@ -289,7 +289,7 @@ int GetFreeLayoutNumber() {
   int n = 1;
   for (const std::string& name : sorted) {
     const uint32_t v = RegStrToHexDef(name, 0);
-    if ((v & 0xFFFF) != kLowWordZentypLayout) continue;
+    if (!IsUnknownLanguage(v)) continue;
     const int hi = static_cast<int>(v >> 16);
     if (hi == n)
       ++n;

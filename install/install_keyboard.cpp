@@ -4,6 +4,7 @@
 #include "core/file_types.h"
 #include "core/install_dirs.h"
 #include "core/keyboard_info.h"
+#include "core/layout_ids.h"
 #include "core/os_version.h"
 #include "core/registry_layout.h"
 #include "core/runtime.h"
@@ -27,8 +28,6 @@ const char* const SRebootBeforeInstall =
     "You must reboot before installing the new keyboard, as some files are in the way.  Reboot "
     "now?";
 const char* const SUnableToCopy = "Unable to copy file '%s' to '%s'.";
-
-constexpr uint16_t kZentypLayoutLowWord = 0x05FE;
 
 // The layout files of the operating-system classes.
 const char* LayoutFile() {
