@@ -15,8 +15,7 @@ namespace zt::fuzz {
 inline void LoadVisualKeyboard(const uint8_t* data, size_t size, TVisualKeyboard& keyboard) {
   TVisualKeyboardStream stream(std::string_view(reinterpret_cast<const char*>(data), size));
   try {
-    keyboard.Header.LoadFromStream(stream);
-    keyboard.Keys.LoadFromStream(stream);
+    keyboard.LoadFromStream(stream);
   } catch (const Exception&) {
   }
 }

@@ -116,6 +116,10 @@ void TVisualKeyboard::LoadFromFile(const std::string& fileName) {
   if (!ReadFileBytes(fileName, kMaxVisualKeyboardFileSize, bytes))
     throw EFOpenError(Format("Cannot open file %s", {fileName}));
   TVisualKeyboardStream stream(bytes);
+  LoadFromStream(stream);
+}
+
+void TVisualKeyboard::LoadFromStream(TVisualKeyboardStream& stream) {
   Header.LoadFromStream(stream);
   Keys.LoadFromStream(stream);
 }

@@ -118,6 +118,8 @@ class TVisualKeyboard {
   // FileName is a Windows path. Raises EFOpenError ("Cannot open file <name>") when the file
   // cannot be read, else the failures of the readers.
   void LoadFromFile(const std::string& fileName);
+  // The header, then the keys, as a file holds them; raises the failures of the readers.
+  void LoadFromStream(TVisualKeyboardStream& stream);
 };
 
 // The stream helpers of the readers.
