@@ -74,7 +74,7 @@ void TZTPInfFile::LoadLegacyIni(const TIniFile& Ini) {
 
 void TZTPInfFile::CheckFiles(const std::string& Dir) const {
   for (const auto& file : Files())
-    if (!IsFlatFileName(file->FileName()) || !FileExists(Dir + file->FileName()))
+    if (UnpackedFilePath(Dir, file.get()).empty())
       throw EZTPInfFile("The file '" + file->FileName() + "' does not exist in the archive.");
 }
 

@@ -216,6 +216,22 @@ bool ReplaceWithCopy(int in, mode_t mode, const std::string& dest) {
   return ReplaceHostFile(dest, mode, false, false, [in](int out) { return CopyData(in, out); });
 }
 
+// Opens a file for writing, made when it is missing, as the create-always opens do; `flags`
+// adds to the open's own (O_TRUNC to empty it at once). A folder of that name and a planted
+// link are refused. -1 with the error otherwise.
+int OpenToCreate(const std::string& fileName, int flags) {
+  if (Faulted(FileOperation::Create, fileName)) return -1;
+  std::string host = ToHost(fileName);
+  if (host.empty() || !MayChange(host)) return -1;
+  if (IsHostDir(host)) {
+    Fail(ERROR_ACCESS_DENIED);
+    return -1;
+  }
+  int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | flags, 0666);
+  if (fd < 0) SetLastError(ErrorFor(errno, host));
+  return fd;
+}
+
 // The names of a host folder, read once and folded, for many lookups without regard to case
 // as HostPath makes them: the exact name when it exists, else one differing only in case.
 class FoldedFolder {
@@ -538,18 +554,8 @@ FileHandle CreateNewFile(const std::string& fileName, bool deleteOnClose) {
 
 FileHandle CreateFileForWriting(const std::string& fileName) {
   FileHandle handle;
-  if (Faulted(FileOperation::Create, fileName)) return handle;
-  std::string host = ToHost(fileName);
-  if (host.empty() || !MayChange(host)) return handle;
-  if (IsHostDir(host)) {
-    Fail(ERROR_ACCESS_DENIED);
-    return handle;
-  }
-  int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    SetLastError(ErrorFor(errno, host));
-    return handle;
-  }
+  int fd = OpenToCreate(fileName, O_TRUNC);
+  if (fd < 0) return handle;
   handle.fd_ = fd;
   handle.faultPath_ = fileName;
   return handle;
@@ -557,18 +563,8 @@ FileHandle CreateFileForWriting(const std::string& fileName) {
 
 FileHandle CreateFileUnshared(const std::string& fileName) {
   FileHandle handle;
-  if (Faulted(FileOperation::Create, fileName)) return handle;
-  std::string host = ToHost(fileName);
-  if (host.empty() || !MayChange(host)) return handle;
-  if (IsHostDir(host)) {
-    Fail(ERROR_ACCESS_DENIED);
-    return handle;
-  }
-  int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    SetLastError(ErrorFor(errno, host));
-    return handle;
-  }
+  int fd = OpenToCreate(fileName, 0);
+  if (fd < 0) return handle;
   // The lock comes before the truncation: a second writer must not empty the first one's file.
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     SetLastError(errno == EWOULDBLOCK ? ERROR_SHARING_VIOLATION : ErrorFromErrno(errno));

@@ -22,19 +22,25 @@ class HostFontResources : public FontResources {
   void Unload(const std::string&) override {}
 };
 
+// The entry of `list` that names the canonical path `path`, or the end.
+std::vector<std::string>::const_iterator FindPath(const std::vector<std::string>& list,
+                                                  const std::string& path) {
+  return std::find_if(list.begin(), list.end(),
+                      [&](const std::string& added) { return SameText(added, path); });
+}
+
 }  // namespace
 
 int FontResources::Add(const std::string& fileName) {
   const std::string path = CanonicalPath(fileName);
   const int count = Load(HostPath(path));
-  if (count > 0 && !Holds(path)) added_.push_back(path);
+  if (count > 0 && FindPath(added_, path) == added_.end()) added_.push_back(path);
   return count;
 }
 
 bool FontResources::Remove(const std::string& fileName) {
   const std::string path = CanonicalPath(fileName);
-  auto it = std::find_if(added_.begin(), added_.end(),
-                         [&](const std::string& added) { return SameText(added, path); });
+  auto it = FindPath(added_, path);
   if (it == added_.end()) return false;
   Unload(HostPath(*it));
   added_.erase(it);
@@ -42,9 +48,7 @@ bool FontResources::Remove(const std::string& fileName) {
 }
 
 bool FontResources::Holds(const std::string& fileName) const {
-  const std::string path = CanonicalPath(fileName);
-  return std::any_of(added_.begin(), added_.end(),
-                     [&](const std::string& added) { return SameText(added, path); });
+  return FindPath(added_, CanonicalPath(fileName)) != added_.end();
 }
 
 std::unique_ptr<FontResources> FontResources::CreateHost(Platform&) {

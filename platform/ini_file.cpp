@@ -180,10 +180,7 @@ std::vector<std::string> SplitList(const std::vector<char>& buffer, uint32_t cou
 
 // The name lookups go by: ASCII letters without regard to case, as SameText compares.
 std::string FoldName(std::string_view name) {
-  std::string fold(name);
-  for (char& c : fold)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return fold;
+  return UpperCase(name);
 }
 
 bool IsBlankLine(std::string_view line) {

@@ -1,11 +1,13 @@
 #include "platform/prefix.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <set>
 
 #include "platform/exception.h"
 #include "platform/paths.h"
@@ -37,7 +39,15 @@ void MakeHostDirs(const std::string& hostDir, mode_t mode) {
 // these existed gets them on its next start.
 void EnsureLayoutFiles() {
   std::string system = HostPath(SpecialFolderPath(CSIDL_SYSTEM));
+  // The folder is read once, so that a start that finds them all makes no call per file.
+  std::set<std::string> present;
+  if (DIR* dir = opendir(system.c_str())) {
+    while (dirent* entry = readdir(dir))
+      present.insert(entry->d_name);
+    closedir(dir);
+  }
   for (const std::string& file : SeedLayoutFiles()) {
+    if (present.count(file)) continue;
     std::string path = system + "/" + file;
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd >= 0)

@@ -1,18 +1,16 @@
 #include "platform/process_modules.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <set>
 
 #include "platform/errors.h"
 #include "platform/paths.h"
+#include "platform/proc_entries.h"
 
 namespace zt {
 
@@ -28,13 +26,6 @@ struct HSNAPSHOT__ {
   size_t next = 0;
 };
 namespace {
-
-bool IsNumber(const char* s) {
-  if (!*s) return false;
-  for (; *s; ++s)
-    if (*s < '0' || *s > '9') return false;
-  return true;
-}
 
 const char kDeleted[] = " (deleted)";
 
@@ -60,16 +51,10 @@ class HostProcessModules : public ProcessModules {
  public:
   std::vector<uint32_t> ProcessIds() override {
     std::vector<uint32_t> ids;
-    DIR* proc = opendir("/proc");
-    if (!proc) return ids;
-    const uid_t uid = getuid();
-    while (dirent* d = readdir(proc)) {
-      if (!IsNumber(d->d_name)) continue;
-      struct stat st;
-      if (stat((std::string("/proc/") + d->d_name).c_str(), &st) != 0 || st.st_uid != uid) continue;
-      ids.push_back(static_cast<uint32_t>(std::strtoul(d->d_name, nullptr, 10)));
-    }
-    closedir(proc);
+    ForEachUserProcess([&](uint32_t id, const std::string&) {
+      ids.push_back(id);
+      return true;
+    });
     std::sort(ids.begin(), ids.end());
     return ids;
   }
@@ -91,30 +76,17 @@ class HostProcessModules : public ProcessModules {
       seen.insert(host);
       hosts.push_back(host);
     };
-    FILE* maps = std::fopen((dir + "/maps").c_str(), "re");
-    if (!maps) return false;
-    char* line = nullptr;
-    size_t capacity = 0;
-    while (getline(&line, &capacity, maps) > 0) {
-      int pathStart = 0;
-      unsigned long long inode = 0;
-      if (std::sscanf(line, "%*s %*s %*s %*s %llu %n", &inode, &pathStart) < 1 || inode == 0 ||
-          pathStart <= 0)
-        continue;
-      std::string path = line + pathStart;
-      while (!path.empty() && (path.back() == '\n' || path.back() == ' '))
-        path.pop_back();
-      add(path);
-    }
-    free(line);
-    std::fclose(maps);
-    DIR* fds = opendir((dir + "/fd").c_str());
-    if (!fds) return false;  // ended meanwhile
-    while (dirent* d = readdir(fds)) {
-      std::string target;
-      if (IsNumber(d->d_name) && ReadLink(dir + "/fd/" + d->d_name, target)) add(target);
-    }
-    closedir(fds);
+    if (!ForEachMapping(dir, [&](const ProcMapping& mapping) {
+          add(mapping.path);
+          return true;
+        }))
+      return false;
+    if (!ForEachDescriptor(dir, [&](const std::string& link) {
+          std::string target;
+          if (ReadLink(link, target)) add(target);
+          return true;
+        }))
+      return false;  // ended meanwhile
     for (const std::string& host : hosts)
       modules.push_back(WindowsPath(host));
     return true;

@@ -20,25 +20,6 @@ HTOPWND FromX(Window window) {
   return reinterpret_cast<HTOPWND>(static_cast<uintptr_t>(window));
 }
 
-// Whether the window manager lists `name` in the root window's _NET_SUPPORTED.
-bool WindowManagerSupports(Display* display, Atom name) {
-  Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
-  Atom type;
-  int format;
-  unsigned long count, after;
-  unsigned char* data = nullptr;
-  bool found = false;
-  if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 4096, False, XA_ATOM,
-                         &type, &format, &count, &after, &data) == Success &&
-      data && format == 32) {
-    auto* atoms = reinterpret_cast<Atom*>(data);
-    for (unsigned long i = 0; i < count; ++i)
-      if (atoms[i] == name) found = true;
-  }
-  if (data) XFree(data);
-  return found;
-}
-
 // A window property of 32-bit items (atoms, windows, cardinals); empty when missing.
 std::vector<unsigned long> LongProperty(Display* display, Window window, Atom name, Atom type) {
   std::vector<unsigned long> items;
@@ -54,6 +35,13 @@ std::vector<unsigned long> LongProperty(Display* display, Window window, Atom na
   }
   if (data) XFree(data);
   return items;
+}
+
+// Whether the window manager lists `name` in the root window's _NET_SUPPORTED.
+bool WindowManagerSupports(Display* display, Atom name) {
+  std::vector<unsigned long> atoms = LongProperty(
+      display, DefaultRootWindow(display), XInternAtom(display, "_NET_SUPPORTED", False), XA_ATOM);
+  return std::find(atoms.begin(), atoms.end(), name) != atoms.end();
 }
 
 class X11TopLevelWindows : public TopLevelWindows {

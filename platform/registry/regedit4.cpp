@@ -25,6 +25,16 @@ const RootName kRoots[] = {
 // text in the file's own encoding (here UTF-8).
 const char kHeaderV5[] = "Windows Registry Editor Version 5.00";
 
+// UTF-16LE bytes (an even number) as their code units.
+std::u16string Utf16LeUnits(std::string_view bytes) {
+  std::u16string units;
+  units.reserve(bytes.size() / 2);
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+    units += static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) |
+                                   static_cast<uint8_t>(bytes[i + 1]) << 8);
+  return units;
+}
+
 // Typed data bytes as UTF-8 text, NULs kept; nullopt for bytes that are no valid text in
 // the encoding (odd UTF-16 length, lone surrogate, bad UTF-8).
 std::optional<std::string> DecodeText(const std::vector<uint8_t>& in, bool wide) {
@@ -34,11 +44,8 @@ std::optional<std::string> DecodeText(const std::vector<uint8_t>& in, bool wide)
     return text;
   }
   if (in.size() % 2 != 0) return std::nullopt;
-  std::u16string units;
-  units.reserve(in.size() / 2);
-  for (size_t i = 0; i < in.size(); i += 2)
-    units += static_cast<char16_t>(in[i] | in[i + 1] << 8);
-  return Utf16ToUtf8Strict(units);
+  return Utf16ToUtf8Strict(
+      Utf16LeUnits(std::string_view(reinterpret_cast<const char*>(in.data()), in.size())));
 }
 
 // The line (1-based) holding byte `pos` of UTF-16LE text.
@@ -55,11 +62,7 @@ std::string_view FileTextAsUtf8(std::string_view bytes, std::string& storage) {
   bytes.remove_prefix(2);
   if (bytes.size() % 2 != 0)
     throw ERegEdit4Error(WideLineAt(bytes, bytes.size()), "the text is not valid UTF-16");
-  std::u16string units;
-  units.reserve(bytes.size() / 2);
-  for (size_t i = 0; i < bytes.size(); i += 2)
-    units += static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) |
-                                   static_cast<uint8_t>(bytes[i + 1]) << 8);
+  std::u16string units = Utf16LeUnits(bytes);
   // Find the first lone surrogate to name its line.
   for (size_t i = 0; i < units.size(); ++i) {
     char16_t u = units[i];

@@ -212,15 +212,20 @@ std::unique_ptr<RegistryStore> RegistryStore::CreateHost(Platform& platform) {
 }
 
 void RegistryStore::CreateSchema() {
-  Transaction t(*this);
-  int version = 0;
-  {
+  auto readVersion = [this] {
+    int version = 0;
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &stmt, nullptr) != SQLITE_OK)
       Fail("Cannot open the registry store");
     if (sqlite3_step(stmt) == SQLITE_ROW) version = sqlite3_column_int(stmt, 0);
     sqlite3_finalize(stmt);
-  }
+    return version;
+  };
+  // A store that is set up already, as on every open but the first, is only read: the write
+  // lock is taken only to set it up or upgrade it, and then the version is read again under it.
+  if (readVersion() == kSchemaVersion) return;
+  Transaction t(*this);
+  int version = readVersion();
   if (version == kSchemaVersion) return;
   if (version == 1) {
     SeedSecondLayout(*this);
