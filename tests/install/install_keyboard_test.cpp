@@ -141,8 +141,9 @@ TEST_F(InstallTest, ACopyThatFailsStopsBeforeAnythingIsRecorded) {
 }
 
 TEST(InstallKeyboard, RefusesNamesItCannotUseBeforeWritingAnything) {
-  const char* files[] = {".ztx",          "..ztx",      "...ztx", "line\nbreak.ztx",
-                         "tab\there.ztx", "quo\"te.ztx"};
+  // A second extension would be taken off again where the name is used once more.
+  const char* files[] = {".ztx",          "..ztx",       "...ztx",      "line\nbreak.ztx",
+                         "tab\there.ztx", "quo\"te.ztx", "kbd.ztp.ztx", "kbd.ZTX.Ztx"};
   for (const char* file : files) {
     SCOPED_TRACE(file);
     InstallMachine m;

@@ -15,9 +15,10 @@ extern char** environ;
 
 namespace zt::test {
 
-ProgramResult RunProgram(const std::vector<std::string>& argv,
-                         const std::map<std::string, std::string>& env, int timeoutSeconds,
-                         const std::string& input) {
+namespace {
+
+// The environment of this process changed by `env` (an empty value removes the variable).
+std::vector<std::string> MergedEnvironment(const std::map<std::string, std::string>& env) {
   std::map<std::string, std::string> merged;
   for (char** e = environ; *e; ++e) {
     std::string kv = *e;
@@ -33,14 +34,26 @@ ProgramResult RunProgram(const std::vector<std::string>& argv,
   std::vector<std::string> envStrings;
   for (const auto& [k, v] : merged)
     envStrings.push_back(k + "=" + v);
-  std::vector<char*> envp, args;
-  for (auto& s : envStrings)
-    envp.push_back(s.data());
-  envp.push_back(nullptr);
+  return envStrings;
+}
+
+// Null-terminated pointers to the strings, which must outlive them.
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (auto& s : strings)
+    pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+}  // namespace
+
+ProgramResult RunProgram(const std::vector<std::string>& argv,
+                         const std::map<std::string, std::string>& env, int timeoutSeconds,
+                         const std::string& input) {
+  std::vector<std::string> envStrings = MergedEnvironment(env);
   std::vector<std::string> argvCopy = argv;
-  for (auto& s : argvCopy)
-    args.push_back(s.data());
-  args.push_back(nullptr);
+  std::vector<char*> envp = Pointers(envStrings), args = Pointers(argvCopy);
 
   int inPipe[2], outPipe[2], errPipe[2];
   if (pipe2(inPipe, O_CLOEXEC) || pipe2(outPipe, O_CLOEXEC) || pipe2(errPipe, O_CLOEXEC))
@@ -100,6 +113,40 @@ ProgramResult RunProgram(const std::vector<std::string>& argv,
   waitpid(pid, &status, 0);
   if (!killed && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   return result;
+}
+
+StartedProgram::StartedProgram(const std::vector<std::string>& argv,
+                               const std::map<std::string, std::string>& env) {
+  std::vector<std::string> envStrings = MergedEnvironment(env);
+  std::vector<std::string> argvCopy = argv;
+  std::vector<char*> envp = Pointers(envStrings), args = Pointers(argvCopy);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  for (int fd = 0; fd <= 2; ++fd)
+    posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+  const int rc = posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(rc));
+}
+
+StartedProgram::~StartedProgram() {
+  Kill();
+}
+
+bool StartedProgram::Ended() {
+  if (!ended_ && waitpid(pid_, &status_, WNOHANG) == pid_) ended_ = true;
+  return ended_;
+}
+
+void StartedProgram::Kill() {
+  if (ended_) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, &status_, 0);
+  ended_ = true;
+}
+
+bool StartedProgram::Killed() const {
+  return ended_ && WIFSIGNALED(status_) && WTERMSIG(status_) == SIGKILL;
 }
 
 std::string ProductBinary(const std::string& name) {

@@ -1,0 +1,190 @@
+// A package install killed while it installs its keyboards, then uninstalled and installed
+// again by the real program: what is left must be what the same commands leave after an
+// install that ran to its end.
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "tests/support/package_archive_writer.h"
+#include "tests/support/prefix_state.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scoped_platform.h"
+#include "tests/support/ztx_writer.h"
+
+namespace zt {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kKeyboards = 200;
+const char* const kInstalledKeyboards[] = {"SOFTWARE", "QUENDERWICK", "ZENTYP", "6.0",
+                                           "INSTALLED KEYBOARDS"};
+
+// Counts the keyboards recorded under HKEY_LOCAL_MACHINE, reading the store's file as another
+// program would while the install writes it.
+class KeyboardRecords {
+ public:
+  explicit KeyboardRecords(const std::string& prefix) {
+    sqlite3_open_v2((prefix + "/registry.db").c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_busy_timeout(db_, 1000);
+    sqlite3_prepare_v2(db_, "SELECT id FROM reg_keys WHERE parent = ? AND fold = ?", -1, &find_,
+                       nullptr);
+    sqlite3_prepare_v2(db_, "SELECT count(*) FROM reg_keys WHERE parent = ?", -1, &children_,
+                       nullptr);
+  }
+  ~KeyboardRecords() {
+    sqlite3_finalize(find_);
+    sqlite3_finalize(children_);
+    sqlite3_close(db_);
+  }
+  KeyboardRecords(const KeyboardRecords&) = delete;
+  KeyboardRecords& operator=(const KeyboardRecords&) = delete;
+
+  int Count() {
+    sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_int64 key = 1;  // HKEY_LOCAL_MACHINE
+    for (const char* name : kInstalledKeyboards) {
+      sqlite3_reset(find_);
+      sqlite3_bind_int64(find_, 1, key);
+      sqlite3_bind_text(find_, 2, name, -1, SQLITE_STATIC);
+      key = sqlite3_step(find_) == SQLITE_ROW ? sqlite3_column_int64(find_, 0) : 0;
+    }
+    int count = 0;
+    sqlite3_reset(children_);
+    sqlite3_bind_int64(children_, 1, key);
+    if (key != 0 && sqlite3_step(children_) == SQLITE_ROW) count = sqlite3_column_int(children_, 0);
+    sqlite3_reset(find_);
+    sqlite3_reset(children_);
+    sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    return count;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* find_ = nullptr;
+  sqlite3_stmt* children_ = nullptr;
+};
+
+class KilledInstallTest : public testing::Test {
+ protected:
+  KilledInstallTest() : base_(machine_.Root() + "/base"), package_(machine_.Scratch("Many.ztp")) {
+    EXPECT_EQ(Shell(base_, {"-ra"}).exitCode, 0);
+    test::PackageArchiveWriter p;
+    p.inf.Info("name", "Many keyboards", "").StartMenu("Many", true, true);
+    const uint32_t languages[] = {0x0408, 0x0409, 0x040C};
+    for (int i = 1; i <= kKeyboards; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "K%03d", i);
+      p.Add(std::string(name) + ".ztx", test::ZtxWriter()
+                                            .Texts(std::string("Keyboard ") + name, "(c)", "")
+                                            .LanguageID(languages[i % 3])
+                                            .Build());
+    }
+    p.WriteTo(package_);
+    // The package was installed and removed once before: what its complete install leaves
+    // by design after the uninstall (the user's language ties, the loaded layouts, the
+    // per-user key that turns the Start Menu subfolder off) is there before every run, so an
+    // uninstall must come back to exactly this.
+    Run(base_, {"-i", package_, "-s"});
+    Run(base_, {"-up", "Many", "-s"});
+  }
+
+  // A copy of a prefix, under a new name.
+  std::string CopyPrefix(const std::string& from, const std::string& name) {
+    const std::string prefix = machine_.Root() + "/" + name;
+    fs::copy(from, prefix, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    return prefix;
+  }
+  std::map<std::string, std::string> Environment(const std::string& prefix) {
+    return {{"ZENTYP_PREFIX", prefix}, {"XDG_RUNTIME_DIR", machine_.Root() + "/run"},
+            {"DISPLAY", ""},           {"WAYLAND_DISPLAY", ""},
+            {"ZENTYP_WINVER", ""},     {"ZENTYP_RIGHTS", ""}};
+  }
+  test::ProgramResult Shell(const std::string& prefix, std::vector<std::string> args) {
+    args.insert(args.begin(), test::ProductBinary("ztshell"));
+    return test::RunProgram(args, Environment(prefix), 120);
+  }
+  void Run(const std::string& prefix, std::vector<std::string> args) {
+    const auto result = Shell(prefix, args);
+    EXPECT_EQ(result.exitCode, 0) << args[0] << " " << result.err;
+  }
+
+  // A copy of `from` on which ztshell with `args` was killed as soon as `reached` held for
+  // the number of keyboards recorded; `killedAt` is that number when it died. A busy machine
+  // can let the run get to its last count, `last`, before the kill lands: then it is tried
+  // again on another copy.
+  std::string Killed(const std::string& from, const std::vector<std::string>& args,
+                     const std::function<bool(int)>& reached, int last, int& killedAt) {
+    std::string prefix;
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+      prefix = CopyPrefix(from, "killed" + std::to_string(++copies_));
+      std::vector<std::string> argv = args;
+      argv.insert(argv.begin(), test::ProductBinary("ztshell"));
+      test::StartedProgram run(argv, Environment(prefix));
+      KeyboardRecords recorded(prefix);
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+      // No pause between the reads: the kill lands as close after the change as it can.
+      while (!reached(recorded.Count()) && !run.Ended() &&
+             std::chrono::steady_clock::now() < deadline) {
+      }
+      run.Kill();
+      killedAt = recorded.Count();
+      if (run.Killed() && killedAt != last) break;
+    }
+    return prefix;
+  }
+
+  test::ScopedPlatform machine_;
+  std::string base_;  // every run starts from a copy of it
+  std::string package_;
+  int copies_ = 0;
+};
+
+TEST_F(KilledInstallTest, UninstallAndReinstallLeaveWhatTheyLeaveAfterACompleteInstall) {
+  const test::PrefixState before = test::ReadPrefixState(base_);
+  const std::string clean = CopyPrefix(base_, "clean");
+  Run(clean, {"-i", package_, "-s"});
+  const test::PrefixState installed = test::ReadPrefixState(clean);
+  Run(clean, {"-up", "Many", "-s"});
+  const test::PrefixState uninstalled = test::ReadPrefixState(clean);
+  EXPECT_EQ(test::Differences(before, uninstalled), "");
+  Run(clean, {"-i", package_, "-s"});
+  const test::PrefixState reinstalled = test::ReadPrefixState(clean);
+  EXPECT_EQ(test::Differences(installed, reinstalled), "");
+
+  for (const int records : {1, kKeyboards / 2, kKeyboards - 1}) {
+    SCOPED_TRACE(records);
+    int killedAt = 0;
+    const std::string prefix = Killed(
+        base_, {"-i", package_, "-s"}, [&](int n) { return n >= records; }, kKeyboards, killedAt);
+    ASSERT_GE(killedAt, records);
+    ASSERT_LT(killedAt, kKeyboards) << "not killed while it installed its keyboards";
+    Run(prefix, {"-up", "Many", "-s"});
+    EXPECT_EQ(test::Differences(uninstalled, test::ReadPrefixState(prefix)), "");
+    Run(prefix, {"-i", package_, "-s"});
+    EXPECT_EQ(test::Differences(reinstalled, test::ReadPrefixState(prefix)), "");
+  }
+}
+
+TEST_F(KilledInstallTest, AnUninstallKilledAmongTheKeyboardsIsFinishedByTheNextOne) {
+  const test::PrefixState before = test::ReadPrefixState(base_);
+  const std::string installed = CopyPrefix(base_, "installed");
+  Run(installed, {"-i", package_, "-s"});
+  int killedAt = 0;
+  const std::string prefix = Killed(
+      installed, {"-up", "Many", "-s"}, [](int n) { return n <= kKeyboards / 2; }, 0, killedAt);
+  ASSERT_LE(killedAt, kKeyboards / 2);
+  ASSERT_GT(killedAt, 0) << "not killed while it uninstalled its keyboards";
+  Run(prefix, {"-up", "Many", "-s"});
+  EXPECT_EQ(test::Differences(before, test::ReadPrefixState(prefix)), "");
+}
+
+}  // namespace
+}  // namespace zt
