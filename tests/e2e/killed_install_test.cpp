@@ -27,8 +27,15 @@ constexpr int kKeyboards = 200;
 const char* const kInstalledKeyboards[] = {"SOFTWARE", "QUENDERWICK", "ZENTYP", "6.0",
                                            "INSTALLED KEYBOARDS"};
 
+// The id of the n-th layout the product numbers.
+std::string LayoutId(int n) {
+  char id[16];
+  std::snprintf(id, sizeof id, "%04X05FE", n);
+  return id;
+}
+
 // Counts the keyboards recorded under HKEY_LOCAL_MACHINE, reading the store's file as another
-// program would while the install writes it.
+// program would while ztshell writes it (the tables of docs/registry.md).
 class KeyboardRecords {
  public:
   explicit KeyboardRecords(const std::string& prefix) {
@@ -152,6 +159,12 @@ TEST_F(KilledInstallTest, UninstallAndReinstallLeaveWhatTheyLeaveAfterACompleteI
   const std::string clean = CopyPrefix(base_, "clean");
   Run(clean, {"-i", package_, "-s"});
   const test::PrefixState installed = test::ReadPrefixState(clean);
+  // The layouts are numbered from 1 on, one for each keyboard: the reinstalls below must
+  // number them alike.
+  EXPECT_NE(installed.registry.find("\"zentyp keyboard id\"=\"" + LayoutId(kKeyboards) + "\""),
+            std::string::npos);
+  EXPECT_EQ(installed.registry.find("keyboard layouts\\\\" + LayoutId(kKeyboards + 1) + "]"),
+            std::string::npos);
   Run(clean, {"-up", "Many", "-s"});
   const test::PrefixState uninstalled = test::ReadPrefixState(clean);
   EXPECT_EQ(test::Differences(before, uninstalled), "");
