@@ -52,7 +52,9 @@ cmake --build "$build" -j "$jobs"
 
 stage "tests"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
+# Whole stacks for every allocation: tests/lsan.supp names functions of the system's libraries,
+# which have no frame pointers.
+export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0:fast_unwind_on_malloc=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
 ctest_log=$(mktemp)
