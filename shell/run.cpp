@@ -70,8 +70,7 @@ int RunPlainMode(const TShellActions& a, const TShellCommand& c) {
   switch (c.Mode) {
     case M::smAbout:
       if (!a.ShowAboutFromCommandLine) return NotAvailable("The about box");
-      a.ShowAboutFromCommandLine();
-      return rsDone;
+      return a.ShowAboutFromCommandLine() ? rsDone : rsFailed;
     case M::smRegisterAssociations:
       SetZentypRootPath(IncludeTrailingBackslash(ExtractFilePath(ParamStr(0))));
       if (a.RegisterFileAssociations) a.RegisterFileAssociations(false);
@@ -160,8 +159,7 @@ int RunFileMode(const TShellActions& a, const TShellCommand& c) {
       return rsDone;
     case M::smView:
       if (!a.ViewFile) return NotAvailable("Viewing files");
-      a.ViewFile(c.FileName);
-      return rsDone;
+      return a.ViewFile(c.FileName) ? rsDone : rsFailed;
     case M::smUninstallKeyboard:
       if (!a.UninstallKeyboard) return NotAvailable("Uninstalling keyboards");
       result = a.UninstallKeyboard(c.FileName, flags);

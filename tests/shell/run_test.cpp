@@ -25,7 +25,10 @@ class RunTest : public testing::Test {
     SetRootPath("C:\\Zentyp");
     a_.RunVisualKeyboard = [this] { Record("RunVisualKeyboard"); };
     a_.MigrateCurrentUser = [this] { Record("MigrateCurrentUser"); };
-    a_.ShowAboutFromCommandLine = [this] { Record("ShowAboutFromCommandLine"); };
+    a_.ShowAboutFromCommandLine = [this] {
+      Record("ShowAboutFromCommandLine");
+      return shown_;
+    };
     a_.RegisterFileAssociations = [this](bool) { Record("RegisterFileAssociations"); };
     a_.UpdateUnknownLanguageLayout = [this] { Record("UpdateUnknownLanguageLayout"); };
     a_.UnregisterFileAssociations = [this](bool) { Record("UnregisterFileAssociations"); };
@@ -62,6 +65,7 @@ class RunTest : public testing::Test {
     a_.ViewFile = [this](const std::string& file) {
       Record("ViewFile " + file);
       if (viewThrows_) throw Exception("view failed");
+      return shown_;
     };
     a_.UninstallKeyboard = [this](const std::string& name, unsigned flags) {
       Record("UninstallKeyboard " + name + " " + std::to_string(flags));
@@ -116,6 +120,7 @@ class RunTest : public testing::Test {
   Calls calls_;
   bool associationsOk_ = true, administrator_ = true, notInstalled_ = false;
   bool installThrows_ = false, viewThrows_ = false, installs_ = true;
+  bool shown_ = true;  // the viewer and the about box
   int uninstallResult_ = urDone;
   bool hookDuringActions_ = true, mutexDuringActions_ = true;
 };
@@ -386,6 +391,19 @@ TEST_F(RunTest, TheWindowsStatusIsTheRunsAndTheMutexIsHeldMeanwhile) {
   EXPECT_EQ(RunWith({}), 1);
   EXPECT_TRUE(held);
   ExpectReleased();
+}
+
+// A viewer or about box that was not shown (no display, a file the viewer does not show) did
+// not do the run's job.
+TEST_F(RunTest, AWindowThatWasNotShownFailsTheRun) {
+  for (bool shown : {true, false}) {
+    SCOPED_TRACE(shown);
+    shown_ = shown;
+    const int expected = shown ? rsDone : rsFailed;
+    EXPECT_EQ(RunWith({"-v", "k.ztp"}), expected);
+    EXPECT_EQ(RunWith({"-a"}), expected);
+    ExpectReleased();
+  }
 }
 
 TEST_F(RunTest, AModeThatIsNotAvailableSaysSoAndFails) {
