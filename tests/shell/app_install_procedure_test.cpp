@@ -231,7 +231,8 @@ TEST_F(SetupProcedureTest, FailuresStopOrAreReportedAndPassed) {
          s.Package("Later package", "later.ztp", later);
        },
        "",
-       {},
+       {"File later.ztp: The package file is version 7.0.  This version can only read version 6.0 "
+        "files."},
        false},
       {"the Start Menu folder taken by a file",
        [](test::InstallationSetWriter&) {
@@ -248,9 +249,7 @@ TEST_F(SetupProcedureTest, FailuresStopOrAreReportedAndPassed) {
     c.prepare(set_);
     prompts_.Clear();
     EXPECT_EQ(Install(c.folder), c.completed ? mrOk : mrCancel);
-    if (!c.messages.empty()) {
-      EXPECT_EQ(prompts_.Texts(), c.messages);
-    }
+    EXPECT_EQ(prompts_.Texts(), c.messages);
     EXPECT_EQ(RegistryKeyExists(HKEY_LOCAL_MACHINE, regnames::SRegKey_UninstallProduct),
               c.completed);
     EXPECT_EQ(Logged("Installation completed successfully."), c.completed);
@@ -286,8 +285,12 @@ TEST_F(SetupProcedureTest, CancelRemovesOnlyWhatAFirstInstallBrought) {
     Forget();
     const std::string folder = IncludeTrailingBackslash(c.folder);
     if (c.userFiles) test::WriteHostFile(HostPath(folder + "notes.txt"), "mine");
-    if (c.installed)
+    // An installed product has its associations; a Cancel over it must leave them.
+    const std::string association = "\"" + folder + "ztshell.exe\" -i \"%1\"";
+    if (c.installed) {
       test::SetRegistryValue(HKEY_LOCAL_MACHINE, regnames::SRegKey_Zentyp60, "root path", folder);
+      test::SetRegistryValue(HKEY_CLASSES_ROOT, kPackageCommand, "", association);
+    }
     auto form = Create();
     form->editDirectory->setText(QString::fromStdString(c.folder));
     CancelAtFirstStep(*form);
@@ -299,7 +302,8 @@ TEST_F(SetupProcedureTest, CancelRemovesOnlyWhatAFirstInstallBrought) {
     form.reset();
     ReadLog(c.folder);
     EXPECT_TRUE(Logged("Installation cancelled by user."));
-    EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, kPackageCommand));
+    EXPECT_EQ(RegistryValue(HKEY_CLASSES_ROOT, kPackageCommand, ""),
+              c.installed ? association : "<none>");
     // The first file was copied before the Cancel was seen.
     EXPECT_EQ(FileExists(folder + "zentyp.chm"), c.installed);
     EXPECT_EQ(DirectoryExists(c.folder), c.userFiles || c.installed);
