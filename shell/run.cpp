@@ -123,9 +123,8 @@ bool IsFileMode(M mode) {
 bool PassFileModeChecks(const TShellActions& a, M mode) {
   if (a.CheckAndRegisterAssociations && !a.CheckAndRegisterAssociations(false)) return false;
   try {
-    TOSVersion os = GetOsVersion();
-    bool nt = os == osWinNT4 || os == osWin2000 || os == osWinXP;
-    if (nt && (mode == M::smInstall || mode == M::smUninstallKeyboard) && a.IsAdministrator &&
+    if (NeedsAdministratorToInstall(GetOsVersion()) &&
+        (mode == M::smInstall || mode == M::smUninstallKeyboard) && a.IsAdministrator &&
         !a.IsAdministrator()) {
       ZentypMessage(a, SAdminOnly);
       return false;
@@ -203,7 +202,7 @@ int Run(const TShellActions& actions) {
     OpenHelpPage(SHelpPageUsage);
     return rsRejected;
   }
-  if (actions.MigrateCurrentUser) actions.MigrateCurrentUser();
+  if (actions.MigrateCurrentUser) actions.MigrateCurrentUser(command.Mode == M::smMigrateOnly);
   return IsFileMode(command.Mode) ? RunFileMode(actions, command) : RunPlainMode(actions, command);
 }
 

@@ -16,7 +16,8 @@ namespace zt {
 struct TShellActions {
   // Start-up
   std::function<void()> RunVisualKeyboard;
-  std::function<void()> MigrateCurrentUser;
+  // Again: "-m", which also tries the keyboards an earlier run could not migrate.
+  std::function<void(bool again)> MigrateCurrentUser;
   // Modes without a file
   // False when the about box was not shown (no display): the run then fails.
   std::function<bool()> ShowAboutFromCommandLine;

@@ -9,6 +9,7 @@
 #include "core/registry_layout.h"
 #include "core/shell_path.h"
 #include "install/app_install_log.h"
+#include "install/product_install.h"
 #include "platform/pe_writer.h"
 #include "platform/shortcuts.h"
 #include "platform/temp_files.h"
@@ -311,6 +312,52 @@ TEST_F(SetupProcedureTest, CancelRemovesOnlyWhatAFirstInstallBrought) {
     }
     EXPECT_EQ(DirectoryExists("C:\\Program Files\\Quenderwick"), c.installed);
     EXPECT_TRUE(DirectoryExists("C:\\Program Files"));
+    // A first install leaves no "root path": the next setup is a first install again.
+    EXPECT_EQ(RegistryValue(HKEY_LOCAL_MACHINE, regnames::SRegKey_Zentyp60, "root path"),
+              c.installed ? folder : "<none>");
+  }
+}
+
+// A product set up in a folder that held other programs' files: its uninstall deletes what
+// the setup copied there, add-ins included, and its log, and leaves the rest. So also after
+// a setup over a product set up before the setup kept its record, which copied only the
+// add-in (the installed runtime is newer).
+TEST_F(SetupProcedureTest, TheProductUninstallDeletesWhatTheSetupCopied) {
+  const std::string folder = "C:\\Tools\\";
+  for (bool installedBefore : {false, true}) {
+    SCOPED_TRACE(installedBefore ? "over an older setup" : "first install");
+    Forget();
+    test::RemoveTree(HostPath(folder));
+    for (const char* file : {"notes.txt", "othertool.exe"})
+      test::WriteHostFile(HostPath(folder + file), file);
+    set_ = test::InstallationSetWriter();
+    set_.Addin("Agreeing add-in", "agree.zta", "one");
+    if (installedBefore) {
+      for (const std::string& name : test::InstallationSetWriter::ApplicationFiles())
+        test::WriteHostFile(HostPath(folder + name), "installed " + name);
+      test::WriteHostFile(HostPath(folder + "zentyp32.dll"), WritePeWithVersion(0x00060000, 5));
+      test::SetRegistryValue(HKEY_LOCAL_MACHINE, regnames::SRegKey_Zentyp60, "root path", folder);
+      set_.Version(0x00060000, 1);
+      prompts_.Answer(mrYes);  // the older set installs the add-in only
+    }
+    ASSERT_EQ(Install(folder), mrOk);
+    ASSERT_EQ(test::ReadHostFile(HostPath(folder + "zentyp.exe")),
+              installedBefore ? "installed zentyp.exe" : "the set's zentyp.exe");
+    ASSERT_TRUE(FileExists(folder + "agree.zta"));
+    ASSERT_TRUE(FileExists(folder + "zt60inst.log"));
+
+    EXPECT_TRUE(ProductUninstall(true));
+    EXPECT_TRUE(FileExists(folder + "notes.txt"));
+    EXPECT_TRUE(FileExists(folder + "othertool.exe"));
+    std::set<std::string> gone = test::InstallationSetWriter::ApplicationFiles();
+    gone.erase("ztshell.exe");  // handed to the clean-up program
+    gone.insert({"agree.zta", "zt60inst.log"});
+    for (const std::string& name : gone)
+      EXPECT_FALSE(FileExists(folder + name)) << name;
+    const std::vector<std::string> log =
+        test::InstallLogFileTexts(IncludeTrailingBackslash(GetTempPath()) + "zt60unin.log");
+    EXPECT_NE(std::find(log.begin(), log.end(), "Left in place: '" + folder + "notes.txt'"),
+              log.end());
   }
 }
 

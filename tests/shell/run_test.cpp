@@ -24,7 +24,10 @@ class RunTest : public testing::Test {
       : prompter_(test::InstallScriptedPrompter()), launcher_(test::InstallRecordingLauncher()) {
     SetRootPath("C:\\Zentyp");
     a_.RunVisualKeyboard = [this] { Record("RunVisualKeyboard"); };
-    a_.MigrateCurrentUser = [this] { Record("MigrateCurrentUser"); };
+    // "-m" tries again what an earlier run could not migrate.
+    a_.MigrateCurrentUser = [this](bool again) {
+      Record(again ? "MigrateCurrentUser again" : "MigrateCurrentUser");
+    };
     a_.ShowAboutFromCommandLine = [this] {
       Record("ShowAboutFromCommandLine");
       return shown_;
@@ -207,7 +210,7 @@ TEST_F(RunTest, ModesCarryOutTheirStepsInOrder) {
        "xp",
        {"MigrateCurrentUser", "ProductInstall"}},
       {"product uninstall", {"-pru"}, "xp", {"MigrateCurrentUser", "ProductUninstall"}},
-      {"migrate only", {"-m"}, "xp", {"MigrateCurrentUser"}},
+      {"migrate only", {"-m"}, "xp", {"MigrateCurrentUser again"}},
   };
   for (const Case& c : cases) {
     calls_.clear();
