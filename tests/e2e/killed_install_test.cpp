@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <string>
 
@@ -82,7 +83,7 @@ class KeyboardRecords {
 class KilledInstallTest : public testing::Test {
  protected:
   KilledInstallTest() : base_(machine_.Root() + "/base"), package_(machine_.Scratch("Many.ztp")) {
-    EXPECT_EQ(Shell(base_, {"-ra"}).exitCode, 0);
+    EXPECT_EQ(Run(base_, {"-ra"}), "");
     test::PackageArchiveWriter p;
     p.inf.Info("name", "Many keyboards", "").StartMenu("Many", true, true);
     const uint32_t languages[] = {0x0408, 0x0409, 0x040C};
@@ -95,12 +96,6 @@ class KilledInstallTest : public testing::Test {
                                             .Build());
     }
     p.WriteTo(package_);
-    // The package was installed and removed once before: what its complete install leaves
-    // by design after the uninstall (the user's language ties, the loaded layouts, the
-    // per-user key that turns the Start Menu subfolder off) is there before every run, so an
-    // uninstall must come back to exactly this.
-    Run(base_, {"-i", package_, "-s"});
-    Run(base_, {"-up", "Many", "-s"});
   }
 
   // A copy of a prefix, under a new name.
@@ -114,36 +109,37 @@ class KilledInstallTest : public testing::Test {
             {"DISPLAY", ""},           {"WAYLAND_DISPLAY", ""},
             {"ZENTYP_WINVER", ""},     {"ZENTYP_RIGHTS", ""}};
   }
-  test::ProgramResult Shell(const std::string& prefix, std::vector<std::string> args) {
+  // Runs ztshell with `args` on the prefix: '' when it ended with 0, else what went wrong.
+  std::string Run(const std::string& prefix, std::vector<std::string> args) {
     args.insert(args.begin(), test::ProductBinary("ztshell"));
-    return test::RunProgram(args, Environment(prefix), 120);
-  }
-  void Run(const std::string& prefix, std::vector<std::string> args) {
-    const auto result = Shell(prefix, args);
-    EXPECT_EQ(result.exitCode, 0) << args[0] << " " << result.err;
+    const auto result = test::RunProgram(args, Environment(prefix), 120);
+    if (result.exitCode == 0) return "";
+    return args[1] + " ended with " + std::to_string(result.exitCode) + ": " + result.err + "\n";
   }
 
   // A copy of `from` on which ztshell with `args` was killed as soon as `reached` held for
   // the number of keyboards recorded; `killedAt` is that number when it died. A busy machine
   // can let the run get to its last count, `last`, before the kill lands: then it is tried
   // again on another copy.
-  std::string Killed(const std::string& from, const std::vector<std::string>& args,
-                     const std::function<bool(int)>& reached, int last, int& killedAt) {
+  std::string Killed(const std::string& from, const std::string& name,
+                     std::vector<std::string> args, const std::function<bool(int)>& reached,
+                     int last, int& killedAt) {
+    args.insert(args.begin(), test::ProductBinary("ztshell"));
     std::string prefix;
     for (int attempt = 1; attempt <= 3; ++attempt) {
-      prefix = CopyPrefix(from, "killed" + std::to_string(++copies_));
-      std::vector<std::string> argv = args;
-      argv.insert(argv.begin(), test::ProductBinary("ztshell"));
-      test::StartedProgram run(argv, Environment(prefix));
+      prefix = CopyPrefix(from, name + "." + std::to_string(attempt));
+      test::StartedPrograms programs;
+      const pid_t run = programs.Start(args, Environment(prefix), prefix + ".log");
       KeyboardRecords recorded(prefix);
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-      // No pause between the reads: the kill lands as close after the change as it can.
-      while (!reached(recorded.Count()) && !run.Ended() &&
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      // No pause between the reads: the kill lands as close after the change as it can. A
+      // run that ends by itself is waited for here and so not killed.
+      while (!reached(recorded.Count()) && programs.Wait(run, 0) == -1 &&
              std::chrono::steady_clock::now() < deadline) {
       }
-      run.Kill();
+      const bool killed = programs.Kill(run);
       killedAt = recorded.Count();
-      if (run.Killed() && killedAt != last) break;
+      if (killed && killedAt != last) break;
     }
     return prefix;
   }
@@ -151,52 +147,86 @@ class KilledInstallTest : public testing::Test {
   test::ScopedPlatform machine_;
   std::string base_;  // every run starts from a copy of it
   std::string package_;
-  int copies_ = 0;
 };
 
-TEST_F(KilledInstallTest, UninstallAndReinstallLeaveWhatTheyLeaveAfterACompleteInstall) {
+// What the runs after a kill (or the reference runs) left.
+struct Outcome {
+  int killedAt = 0;
+  std::string errors;
+  test::PrefixState uninstalled, reinstalled;
+};
+
+TEST_F(KilledInstallTest, AnInstallKilledAmongItsKeyboardsIsUninstalledAndReinstalledWhole) {
+  // The package was installed and removed once before: what its complete install leaves by
+  // design after the uninstall (the user's language ties, the loaded layouts, the per-user
+  // key that turns the Start Menu subfolder off) is there before every run, so that "-up"
+  // must come back to exactly this.
+  ASSERT_EQ(Run(base_, {"-i", package_, "-s"}), "");
+  ASSERT_EQ(Run(base_, {"-up", "Many", "-s"}), "");
   const test::PrefixState before = test::ReadPrefixState(base_);
-  const std::string clean = CopyPrefix(base_, "clean");
-  Run(clean, {"-i", package_, "-s"});
-  const test::PrefixState installed = test::ReadPrefixState(clean);
-  // The layouts are numbered from 1 on, one for each keyboard: the reinstalls below must
-  // number them alike.
+
+  // The clean install and the killed ones run side by side, each on a copy of its own.
+  auto clean = std::async(std::launch::async, [&] {
+    const std::string prefix = CopyPrefix(base_, "clean");
+    Outcome outcome;
+    outcome.errors = Run(prefix, {"-i", package_, "-s"});
+    outcome.reinstalled = test::ReadPrefixState(prefix);
+    return outcome;
+  });
+  std::map<int, std::future<Outcome>> killed;
+  for (const int records : {1, kKeyboards / 2, kKeyboards - 1}) {
+    killed[records] = std::async(std::launch::async, [&, records] {
+      Outcome outcome;
+      const std::string prefix = Killed(
+          base_, "killed" + std::to_string(records), {"-i", package_, "-s"},
+          [records](int n) { return n >= records; }, kKeyboards, outcome.killedAt);
+      outcome.errors = Run(prefix, {"-up", "Many", "-s"});
+      outcome.uninstalled = test::ReadPrefixState(prefix);
+      outcome.errors += Run(prefix, {"-i", package_, "-s"});
+      outcome.reinstalled = test::ReadPrefixState(prefix);
+      return outcome;
+    });
+  }
+
+  const Outcome reference = clean.get();
+  EXPECT_EQ(reference.errors, "");
+  const test::PrefixState& installed = reference.reinstalled;
+  // The layouts are numbered from 1 on, one for each keyboard: the reinstalls must number
+  // them alike.
   EXPECT_NE(installed.registry.find("\"zentyp keyboard id\"=\"" + LayoutId(kKeyboards) + "\""),
             std::string::npos);
   EXPECT_EQ(installed.registry.find("keyboard layouts\\\\" + LayoutId(kKeyboards + 1) + "]"),
             std::string::npos);
-  Run(clean, {"-up", "Many", "-s"});
-  const test::PrefixState uninstalled = test::ReadPrefixState(clean);
-  EXPECT_EQ(test::Differences(before, uninstalled), "");
-  Run(clean, {"-i", package_, "-s"});
-  const test::PrefixState reinstalled = test::ReadPrefixState(clean);
-  EXPECT_EQ(test::Differences(installed, reinstalled), "");
-
-  for (const int records : {1, kKeyboards / 2, kKeyboards - 1}) {
+  for (auto& [records, future] : killed) {
     SCOPED_TRACE(records);
-    int killedAt = 0;
-    const std::string prefix = Killed(
-        base_, {"-i", package_, "-s"}, [&](int n) { return n >= records; }, kKeyboards, killedAt);
-    ASSERT_GE(killedAt, records);
-    ASSERT_LT(killedAt, kKeyboards) << "not killed while it installed its keyboards";
-    Run(prefix, {"-up", "Many", "-s"});
-    EXPECT_EQ(test::Differences(uninstalled, test::ReadPrefixState(prefix)), "");
-    Run(prefix, {"-i", package_, "-s"});
-    EXPECT_EQ(test::Differences(reinstalled, test::ReadPrefixState(prefix)), "");
+    const Outcome outcome = future.get();
+    EXPECT_GE(outcome.killedAt, records);
+    EXPECT_LT(outcome.killedAt, kKeyboards) << "not killed while it installed its keyboards";
+    EXPECT_EQ(outcome.errors, "");
+    EXPECT_EQ(test::Differences(before, outcome.uninstalled), "");
+    EXPECT_EQ(test::Differences(installed, outcome.reinstalled), "");
   }
 }
 
 TEST_F(KilledInstallTest, AnUninstallKilledAmongTheKeyboardsIsFinishedByTheNextOne) {
-  const test::PrefixState before = test::ReadPrefixState(base_);
-  const std::string installed = CopyPrefix(base_, "installed");
-  Run(installed, {"-i", package_, "-s"});
-  int killedAt = 0;
+  ASSERT_EQ(Run(base_, {"-i", package_, "-s"}), "");
+  auto complete = std::async(std::launch::async, [&] {
+    const std::string prefix = CopyPrefix(base_, "complete");
+    Outcome outcome;
+    outcome.errors = Run(prefix, {"-up", "Many", "-s"});
+    outcome.uninstalled = test::ReadPrefixState(prefix);
+    return outcome;
+  });
+  Outcome outcome;
   const std::string prefix = Killed(
-      installed, {"-up", "Many", "-s"}, [](int n) { return n <= kKeyboards / 2; }, 0, killedAt);
-  ASSERT_LE(killedAt, kKeyboards / 2);
-  ASSERT_GT(killedAt, 0) << "not killed while it uninstalled its keyboards";
-  Run(prefix, {"-up", "Many", "-s"});
-  EXPECT_EQ(test::Differences(before, test::ReadPrefixState(prefix)), "");
+      base_, "killed", {"-up", "Many", "-s"}, [](int n) { return n <= kKeyboards / 2; }, 0,
+      outcome.killedAt);
+  EXPECT_LE(outcome.killedAt, kKeyboards / 2);
+  EXPECT_GT(outcome.killedAt, 0) << "not killed while it uninstalled its keyboards";
+  EXPECT_EQ(Run(prefix, {"-up", "Many", "-s"}), "");
+  const Outcome reference = complete.get();
+  EXPECT_EQ(reference.errors, "");
+  EXPECT_EQ(test::Differences(reference.uninstalled, test::ReadPrefixState(prefix)), "");
 }
 
 }  // namespace
