@@ -91,10 +91,10 @@ TInstallStatus InstallKeyboard(const std::string& fileName, const std::string& p
   if (!inPackage) CopyKeyboardFile(fileName, folder);
 
   {
-    // The layout key, the uninstall entry and the record are written whole or not at all: a
-    // layout key that no record names, or a record without its package's name, is out of
-    // every uninstall's reach after a crash or a kill.
-    TRegistryGroup keyboard(true);
+    // The layout key, the uninstall entry and the record are written whole or not at all,
+    // also when an error stops them: a layout key that no record names, or a record without
+    // its package's name, would be out of every uninstall's reach.
+    TRegistryGroup keyboard(true, gkWhole);
     std::string id = "00000000";
     if (admin) {
       id = WriteLayoutKey(info);

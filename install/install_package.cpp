@@ -188,7 +188,7 @@ TInstallStatus InstallPackageAtLevel(const std::string& fileName, TInstallFlags 
   {
     // Both values or neither: the record comes first, so that an install that stops later
     // can be uninstalled.
-    TRegistryGroup record(true);
+    TRegistryGroup record(true, gkWhole);
     TRegistry reg;
     reg.SetRootKey(admin ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER);
     reg.OpenKey("\\" + GetInstalledPackageRegKey(name), true);
@@ -210,7 +210,7 @@ TInstallStatus InstallPackageAtLevel(const std::string& fileName, TInstallFlags 
   InstallFonts(inf, packageDir, earlierFonts);
   PostMessage(HWND_BROADCAST, WM_FONTCHANGE, 0, 0);
   if (admin && CreateUninstallEntriesEnabled()) {
-    TRegistryGroup entry(true);
+    TRegistryGroup entry(true, gkWhole);
     CreateUninstallEntry(inf.Info().Desc("name"), fileName, true);
   }
   NotifyRuntimeRefresh();

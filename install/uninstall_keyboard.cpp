@@ -83,7 +83,7 @@ TUninstallResult UninstallKeyboardIn(const std::string& name, bool inHKLM, TUnin
   {
     // The record, the layout key and the uninstall entry go together, so that a kill leaves
     // all of them or none: a layout key whose record has gone is never found again.
-    TRegistryGroup records(true);
+    TRegistryGroup records(true, gkWhole);
     uint32_t keyboardId = 0;
     TRegistry reg;
     reg.SetRootKey(root);
