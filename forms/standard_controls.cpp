@@ -2,6 +2,8 @@
 
 #include <QPalette>
 
+#include "platform/qt/drop_down_list.h"
+
 namespace zt {
 
 TCheckBox::TCheckBox(QWidget* parent, const char* name, const std::string& caption)
@@ -15,6 +17,9 @@ TCheckBox::TCheckBox(QWidget* parent, const char* name, const std::string& capti
 TComboBox::TComboBox(QWidget* parent, const char* name) : QComboBox(parent) {
   setObjectName(name);
   setEditable(false);
+  DropDownBelow(this);
+  // The VCL's DropDownCount.
+  setMaxVisibleItems(8);
   // activated is the user's pick (mouse or keys); code moving the index raises only
   // currentIndexChanged.
   connect(this, &QComboBox::activated, this, [this](int) {

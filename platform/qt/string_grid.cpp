@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "platform/qt/canvas.h"
+#include "platform/qt/drop_down_list.h"
 
 namespace zt {
 
@@ -163,7 +164,9 @@ class FixedRowHeader : public QHeaderView {
 // The drop-down box of a cell: the closed box shows its item as the list does.
 class InplaceCombo : public QComboBox {
  public:
-  InplaceCombo(QWidget* parent, TComboCellEditor& editor) : QComboBox(parent), editor_(editor) {}
+  InplaceCombo(QWidget* parent, TComboCellEditor& editor) : QComboBox(parent), editor_(editor) {
+    DropDownBelow(this);
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
