@@ -2,6 +2,7 @@
 
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "platform/qt/drive_places.h"
 
 namespace zt {
 namespace {
@@ -44,7 +45,8 @@ QStringList TOpenDialog::NameFilters(const std::string& filter) {
         patterns << pattern;
       }
     }
-    filters << parts[i] + QStringLiteral(" (") + patterns.join(u' ') + u')';
+    // No space before the patterns: the dialog shows what comes before them as it is.
+    filters << parts[i] + u'(' + patterns.join(u' ') + u')';
   }
   return filters;
 }
@@ -69,9 +71,12 @@ bool TOpenDialog::Execute() {
     return CanClose();
   });
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  // The filter's own text names its patterns already (and may name them otherwise).
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
   Prepare(dialog);
-  dialog.setWindowTitle(QString::fromStdString(Title));
+  dialog.setWindowTitle(QString::fromStdString(Title.empty() ? DefaultTitle() : Title));
   dialog.setNameFilters(NameFilters(Filter));
+  AddDrivePlaces(dialog);
   if (!FileName.empty()) dialog.selectFile(QString::fromStdString(HostPath(FileName)));
   return dialog.exec() == QDialog::Accepted;
 }

@@ -130,7 +130,7 @@ TEST(ControlsTest, ASheetIsToldEachTimeItShows) {
 TEST(ControlsTest, TheOpenDialogTakesTheVclFilterAndNeedsADisplay) {
   EXPECT_EQ(TOpenDialog::NameFilters("Zentyp files (*.ztx, *.ztp)|*.ztx;*.ztp|All files "
                                      "(*.*)|*.*"),
-            (QStringList{"Zentyp files (*.ztx, *.ztp) (*.ztx *.ztp)", "All files (*.*) (*.*)"}));
+            (QStringList{"Zentyp files (*.ztx, *.ztp)(*.ztx *.ztp)", "All files (*.*)(*.*)"}));
   test::ScopedPlatform machine;  // no display
   TOpenDialog dialog(nullptr);
   EXPECT_FALSE(dialog.Execute());
