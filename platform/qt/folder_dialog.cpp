@@ -6,6 +6,7 @@
 #include "platform/paths.h"
 #include "platform/platform.h"
 #include "platform/qt/drive_places.h"
+#include "platform/qt/owned_windows.h"
 
 namespace zt {
 namespace {
@@ -47,6 +48,7 @@ bool TPBFolderDialog::Execute() {
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     AddDrivePlaces(dialog);
+    KeepWithOwner(&dialog, owner_ ? owner_ : OwnerForNewWindow(&dialog));
     const std::string start = ExistingStart(Folder);
     if (!start.empty()) dialog.setDirectory(QString::fromStdString(HostPath(start)));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;

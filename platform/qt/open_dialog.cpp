@@ -3,6 +3,7 @@
 #include "platform/paths.h"
 #include "platform/platform.h"
 #include "platform/qt/drive_places.h"
+#include "platform/qt/owned_windows.h"
 
 namespace zt {
 namespace {
@@ -77,6 +78,7 @@ bool TOpenDialog::Execute() {
   dialog.setWindowTitle(QString::fromStdString(Title.empty() ? DefaultTitle() : Title));
   dialog.setNameFilters(NameFilters(Filter));
   AddDrivePlaces(dialog);
+  KeepWithOwner(&dialog, owner_ ? owner_ : OwnerForNewWindow(&dialog));
   if (!FileName.empty()) dialog.selectFile(QString::fromStdString(HostPath(FileName)));
   return dialog.exec() == QDialog::Accepted;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sstream>
 
 #include "tests/support/run_program.h"
 #include "tests/support/sample_package.h"
@@ -139,6 +140,63 @@ TEST_F(MainWindowEndToEnd, AKeyboardUntickedInTheWindowIsSavedByOkOnly) {
   )");
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(Export("HKCU\\Software\\Quenderwick\\Zentyp\\6.0\\Active Keyboards"), active);
+}
+
+// Under a window manager, as the X server has them: the open dialog and the install
+// confirmation opened from the window are transient for it and off the task bar; the same
+// confirmation opened by a command line, with no window before it, is a window of its own.
+TEST_F(MainWindowEndToEnd, WindowsOpenedFromTheWindowBelongToIt) {
+  SkipWithoutX();
+  if (Which("openbox").empty()) GTEST_SKIP() << "needs openbox (scripts/deps.sh)";
+  ASSERT_EQ(Run("ztshell", {"-ra"}).exitCode, 0);
+  const std::string keyboard = Keyboard("owned", 0);
+  const std::string script = R"sh(
+    openbox >/dev/null 2>&1 & wm=$!
+    for i in $(seq 100); do
+      xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" && break; sleep 0.1
+    done
+    # Whom a window is transient for ("none" or its id) and whether it is off the task bar.
+    owner() { xprop -id "$1" WM_TRANSIENT_FOR | grep -o "0x[0-9a-f]*" || echo none; }
+    skip() { xprop -id "$1" _NET_WM_STATE | grep -c SKIP_TASKBAR || true; }
+    # A search fails while a window it passes goes away: it is asked again until one shows.
+    find() {
+      for i in $(seq 200); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
+        if [ -n "$id" ]; then echo "$id"; return; fi
+        sleep 0.1
+      done
+      echo "no window \"$1\" came up" >&2; return 1
+    }
+    "$ZTSHELL" & pid=$!
+    main=$(find "$TITLE")
+    printf "main 0x%x
+" "$main" | sed "s/0x0*/0x/"
+    xdotool windowactivate --sync "$main" key alt+i
+    open=$(find "Install Zentyp Keyboard")
+    echo "open $(owner "$open") $(skip "$open")"
+    xdotool type "$KEYBOARD"
+    xdotool key Return
+    confirm=$(find "Quenderwick Zentyp")
+    echo "confirmation $(owner "$confirm") $(skip "$confirm")"
+    xdotool key Escape
+    xdotool windowactivate --sync "$main" key Escape
+    wait $pid
+    "$ZTSHELL" -i "$KEYBOARD" & pid=$!
+    confirm=$(find "Quenderwick Zentyp")
+    echo "own $(owner "$confirm") $(skip "$confirm")"
+    xdotool windowactivate --sync "$confirm" key Escape
+    wait $pid || true  # a cancelled install ends with status 1
+    kill $wm
+  )sh";
+  auto result = UnderXvfb("export KEYBOARD='" + keyboard + "'\n" + script);
+  ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+  std::istringstream lines(result.out);
+  std::string word, main;
+  lines >> word >> main;
+  ASSERT_EQ(word, "main") << result.out;
+  const std::string owned = main + " 1";
+  EXPECT_EQ(result.out,
+            "main " + main + "\nopen " + owned + "\nconfirmation " + owned + "\nown none 0\n");
 }
 
 // The README's first run: scripts/run.sh with the tests' binaries on a fresh prefix registers
