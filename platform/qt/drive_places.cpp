@@ -1,6 +1,7 @@
 #include "platform/qt/drive_places.h"
 
 #include <QAbstractItemModel>
+#include <QDir>
 #include <QFileDialog>
 #include <QListView>
 #include <QString>
@@ -22,7 +23,9 @@ void AddDrivePlaces(QFileDialog& dialog) {
   const std::vector<std::pair<QString, QUrl>> drives = {
       {QStringLiteral("C:"), QUrl::fromLocalFile(QString::fromStdString(HostPath("C:\\")))},
       {QStringLiteral("Z:"), QUrl::fromLocalFile(QString::fromStdString(HostPath("Z:\\")))}};
-  QList<QUrl> urls = dialog.sidebarUrls();
+  // The places Qt starts with (the computer and the home folder), not those it kept from
+  // earlier dialogs: these keep every prefix a dialog was ever opened on.
+  QList<QUrl> urls = {QUrl(QStringLiteral("file:")), QUrl::fromLocalFile(QDir::homePath())};
   for (const auto& [name, url] : drives)
     if (!urls.contains(url)) urls << url;
   dialog.setSidebarUrls(urls);

@@ -99,6 +99,8 @@ TEST(FileDialogs, TitlesFiltersAndTheDrivesAsTheUserSeesThem) {
             (std::vector<std::string>{"Zentyp files (*.ztx, *.ztp)", "All files (*.*)"}));
   EXPECT_EQ(dropSlash(shown.places["C:"]), dropSlash(driveC));
   EXPECT_EQ(dropSlash(shown.places["Z:"]), "/");
+  EXPECT_EQ(shown.places.size(), 4u) << "the computer, home, C: and Z:, and no place kept from "
+                                        "an earlier dialog";
 
   open.Title.clear();
   EXPECT_EQ(WhatShows([&open] { open.Execute(); }).title, "Open");
