@@ -1,6 +1,8 @@
 #include "forms/standard_controls.h"
 
+#include <QPainter>
 #include <QPalette>
+#include <QStyle>
 
 namespace zt {
 
@@ -50,6 +52,27 @@ void TComboBox::SetItemIndex(int index) {
 TGroupBox::TGroupBox(QWidget* parent, const char* name, const std::string& caption)
     : QGroupBox(QString::fromStdString(caption), parent) {
   setObjectName(name);
+}
+
+int TGroupBox::FrameTop() const {
+  return fontMetrics().height() / 2;
+}
+
+void TGroupBox::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  // An etched frame: a dark line with a light one below and right of it.
+  const QRect frame = rect().adjusted(0, FrameTop(), -1, -1);
+  p.setPen(palette().color(QPalette::Dark));
+  p.drawRect(frame.adjusted(0, 0, -1, -1));
+  p.setPen(palette().color(QPalette::Light));
+  p.drawRect(frame.adjusted(1, 1, 0, 0));
+  if (title().isEmpty()) return;
+  // The caption, 8 pixels in, on the group's own colour over the line.
+  const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic | Qt::TextSingleLine;
+  const QRect room(8, 0, width() - 16, fontMetrics().height());
+  const QRect text = fontMetrics().boundingRect(room, flags, title()) & room;
+  p.fillRect(text.adjusted(-2, 0, 2, 0), palette().brush(backgroundRole()));
+  style()->drawItemText(&p, text, flags, palette(), isEnabled(), title(), QPalette::WindowText);
 }
 
 }  // namespace zt
