@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "forms/elide.h"
+#include "forms/text_fit.h"
 
 namespace zt {
 
@@ -68,7 +68,7 @@ void TLabel::ShowCaption() {
     shown = lines.join(QLatin1Char('\n'));
   }
   if (shown != this->text()) setText(shown);
-  setToolTip(shown == text ? QString() : text);
+  setToolTip(shown == text ? QString() : PlainToolTip(text));
 }
 
 void TLabel::resizeEvent(QResizeEvent* event) {

@@ -5,7 +5,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
-#include "forms/elide.h"
+#include "forms/text_fit.h"
 
 namespace zt {
 namespace {
@@ -52,12 +52,12 @@ void TEdit::ShowText() {
   }
   if (shown != text()) setText(shown);
   setCursorPosition(0);
-  if (hint_.empty()) setToolTip(shown == whole ? QString() : whole);
+  if (hint_.empty()) setToolTip(shown == whole ? QString() : PlainToolTip(whole));
 }
 
 void TEdit::SetHint(const std::string& hint) {
   hint_ = hint;
-  setToolTip(QString::fromStdString(hint));
+  setToolTip(PlainToolTip(QString::fromStdString(hint)));
   if (hint_.empty()) ShowText();
 }
 

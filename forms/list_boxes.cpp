@@ -5,7 +5,7 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "forms/elide.h"
+#include "forms/text_fit.h"
 #include "platform/rtl.h"
 
 namespace zt {
@@ -88,7 +88,7 @@ void TCustomListBox::UpdateRowHints(int first, int last) {
     option.rect = visualItemRect(it);
     const QModelIndex index = indexFromItem(it);
     const QString shown = delegate->ShownText(option, index);
-    const QString tip = shown == it->text() ? QString() : it->text();
+    const QString tip = shown == it->text() ? QString() : PlainToolTip(it->text());
     if (it->toolTip() != tip) it->setToolTip(tip);
   }
 }

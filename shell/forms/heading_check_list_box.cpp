@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "forms/elide.h"
+#include "forms/text_fit.h"
 
 namespace zt {
 namespace {

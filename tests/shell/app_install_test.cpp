@@ -22,6 +22,7 @@
 #include "shell/form_loader.h"
 #include "tests/shell/app_install_fixture.h"
 #include "tests/support/install_log_reader.h"
+#include "tests/support_qt/texts_shown.h"
 
 namespace zt {
 namespace {
@@ -383,7 +384,8 @@ TEST_F(SetupWizardTest, CancelAsksAndEndsTheWizard) {
   EXPECT_EQ(prompts_.Prompts().at(0).caption, "Confirm");
 }
 
-// One picture of each page at the wizard's size, with names holding "&" and markup. With
+// One picture of each page at the wizard's size, with names holding "&" and markup: each text
+// shows whole or elided with its tooltip, the names as they are (each on some page). With
 // ZT_SCREENSHOT_DIR set they are saved there (run under a real X server for the real fonts).
 TEST_F(SetupWizardTest, EachPageOpensAtItsSizeAndDraws) {
   test::PackageArchiveWriter package;
@@ -398,6 +400,10 @@ TEST_F(SetupWizardTest, EachPageOpensAtItsSizeAndDraws) {
                          "C:\\Program Files\\Quenderwick\\Zentyp 5.0\\");
   const char* dir = std::getenv("ZT_SCREENSHOT_DIR");
   int pictures = 0;
+  test::NamesOnSomePage names(
+      {"Agreeing add-in & <b>friends</b>",
+       "Refusing add-in with a long name that runs on and on past the end of its row",
+       "Cherokee Phonetic & <i>Syllabary</i> keyboards"});
   test::WhenShown([&](TForm& shown) {
     auto& form = test::As<TfrmAppInstall>(shown);
     for (int page = 1; page <= 7; page++) {
@@ -418,6 +424,8 @@ TEST_F(SetupWizardTest, EachPageOpensAtItsSizeAndDraws) {
       QApplication::processEvents();
       const QImage image = form.grab().toImage();
       EXPECT_EQ(image.size() / image.devicePixelRatio(), QSize(497, 324));
+      test::ExpectTextsShown(form, "page " + std::to_string(page));
+      names.Look(form);
       std::set<QRgb> colours;
       for (int y = 0; y < image.height(); y += 3)
         for (int x = 0; x < image.width(); x += 3)
@@ -435,6 +443,7 @@ TEST_F(SetupWizardTest, EachPageOpensAtItsSizeAndDraws) {
   });
   EXPECT_EQ(ShowAppInstallForm(nullptr, true, false), mrCancel);
   EXPECT_EQ(pictures, 7);
+  names.ExpectAllSeen("the wizard");
 }
 
 }  // namespace

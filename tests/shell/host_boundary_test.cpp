@@ -19,9 +19,9 @@ TEST(HostBoundary, ExistingFilesBecomeWindowsPaths) {
   std::string scratch = "Z:" + cwd;
   for (char& c : scratch)
     if (c == '/') c = '\\';
-  EXPECT_EQ(args, (std::vector<std::string>{"-i", scratch + "\\Greek.ztp",
-                                            scratch + "\\missing.ztp", "C:\\k.ztx", "Z:\\etc",
-                                            "-s", "-Q", "Greek.ztp", "/etc"}));
+  EXPECT_EQ(args,
+            (std::vector<std::string>{"-i", scratch + "\\Greek.ztp", scratch + "\\missing.ztp",
+                                      "C:\\k.ztx", "Z:\\etc", "-s", "-Q", "Greek.ztp", "/etc"}));
 }
 
 // The file of "-i" and "-v" is named as a Windows path whether it exists or not; what other

@@ -13,4 +13,8 @@ QString ElideText(const QString& text, const QFontMetrics& metrics, int width);
 // The mark an elided text ends in.
 inline constexpr const char* kEllipsis = "...";
 
+// A tooltip that shows `text` as it is: Qt takes a tooltip that looks like markup for rich
+// text, and a name from a package may look like markup.
+QString PlainToolTip(const QString& text);
+
 }  // namespace zt

@@ -1,6 +1,7 @@
-#include "forms/elide.h"
+#include "forms/text_fit.h"
 
 #include <QTextBoundaryFinder>
+#include <QTextDocument>
 
 namespace zt {
 
@@ -18,6 +19,11 @@ QString ElideText(const QString& text, const QFontMetrics& metrics, int width) {
     cut = at;
   }
   return text.left(cut) + mark;
+}
+
+QString PlainToolTip(const QString& text) {
+  if (text.isEmpty() || !Qt::mightBeRichText(text)) return text;
+  return Qt::convertFromPlainText(text, Qt::WhiteSpacePre);
 }
 
 }  // namespace zt
