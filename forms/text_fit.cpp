@@ -23,7 +23,8 @@ QString ElideText(const QString& text, const QFontMetrics& metrics, int width) {
 
 QString PlainToolTip(const QString& text) {
   if (text.isEmpty() || !Qt::mightBeRichText(text)) return text;
-  return Qt::convertFromPlainText(text, Qt::WhiteSpacePre);
+  // On one line, as the control shows it: a rich tooltip would otherwise wrap anywhere.
+  return QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped());
 }
 
 }  // namespace zt

@@ -392,8 +392,10 @@ TEST_F(SetupWizardTest, EachPageOpensAtItsSizeAndDraws) {
   package.inf.Info("name", "Cherokee", "");
   set_.Readme("readme.htm", "<h3>Zentyp 6.0 &amp; you</h3><p>What is new in this release.</p>")
       .Addin("Agreeing add-in & <b>friends</b>", "agree.zta", "one")
-      .Addin("Refusing add-in with a long name that runs on and on past the end of its row",
-             "refuse.zta", "zero")
+      .Addin(
+          "Refusing add-in with a long name that runs on and on past the end of its row and the "
+          "list",
+          "refuse.zta", "zero")
       .Package("Cherokee Phonetic & <i>Syllabary</i> keyboards", "cherokee.ztp", package);
   set_.Write();
   test::SetRegistryValue(HKEY_LOCAL_MACHINE, regnames::SRegKey_Zentyp50, "root path",
@@ -402,7 +404,7 @@ TEST_F(SetupWizardTest, EachPageOpensAtItsSizeAndDraws) {
   int pictures = 0;
   test::NamesOnSomePage names(
       {"Agreeing add-in & <b>friends</b>",
-       "Refusing add-in with a long name that runs on and on past the end of its row",
+       "Refusing add-in with a long name that runs on and on past the end of its row and the list",
        "Cherokee Phonetic & <i>Syllabary</i> keyboards"});
   test::WhenShown([&](TForm& shown) {
     auto& form = test::As<TfrmAppInstall>(shown);

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
+#include <QHelpEvent>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
+#include <QToolTip>
 #include <cstdlib>
 #include <set>
 
@@ -72,6 +74,20 @@ class MainWindowScreenshot : public test::MainWindowTest {
       const QString name = QString("%1/%2_%3").arg(dir, prefix, page->objectName());
       f->grab().save(name + ".png");
       if (QScreen* screen = f->screen()) screen->grabWindow(0).save(name + "_screen.png");
+    }
+    if (dir) {
+      // The tooltip of the first row (elided, its name holding markup) as the user sees it.
+      f->pages->SetActivePage(f->tabKeyboards);
+      QWidget* rows = f->lbKeyboards->viewport();
+      const QPoint at = f->lbKeyboards->visualItemRect(f->lbKeyboards->item(0)).center();
+      QHelpEvent hover(QEvent::ToolTip, at, rows->mapToGlobal(at));
+      QApplication::sendEvent(rows, &hover);
+      QEventLoop settle;
+      QTimer::singleShot(500, &settle, &QEventLoop::quit);
+      settle.exec();
+      if (QScreen* screen = f->screen())
+        screen->grabWindow(0).save(QString("%1/%2_tooltip_screen.png").arg(dir, prefix));
+      QToolTip::hideText();
     }
     // The keyboard list follows the same rule after the keyboards are reloaded.
     f->pages->SetActivePage(f->tabKeyboards);

@@ -191,7 +191,8 @@ template <class T>
 std::vector<T*> Shown(QWidget& window) {
   std::vector<T*> shown;
   for (T* w : window.findChildren<T*>())
-    if (w->isVisibleTo(&window)) shown.push_back(w);
+    // A popup (a tooltip, a list dropped down) is a window of its own.
+    if (w->window() == &window && w->isVisibleTo(&window)) shown.push_back(w);
   return shown;
 }
 
