@@ -138,13 +138,18 @@ TEST_F(ViewerTest, InformationRowsTakeOneOrTwoColumns) {
     int shown;
   };
   const int pageWidth = 413;
+  // Values too long for a column, which show elided with the whole text as tooltip (the link
+  // keeps its address).
+  auto value = [](int i) {
+    return "Value " + std::to_string(i) + " & <b>more</b>, running on past the column's edge";
+  };
   for (const Case c : {Case{3, 3}, Case{5, 5}, Case{6, 6}, Case{12, 10}}) {
     SCOPED_TRACE(c.entries);
     UnpackedPackage p;
     for (int i = 0; i < c.entries; i++)
       p.package.Info().SetDesc(
           i == 1 ? "A caption far too long to fit in half a column" : "Entry " + std::to_string(i),
-          "Value " + std::to_string(i));
+          value(i));
     p.package.Info().SetURL("Entry 0", "https://example.invalid/0");
     TfrmViewPackage f(nullptr);
     f.SetTempPath(p.dir);
@@ -162,10 +167,12 @@ TEST_F(ViewerTest, InformationRowsTakeOneOrTwoColumns) {
       EXPECT_EQ(edit.top(), label.top());
       EXPECT_EQ(edit.height(), 16);
       EXPECT_EQ(edit.right() + 1, second ? pageWidth : w);
-      EXPECT_EQ(f.DetailEdit(i)->Text(), "Value " + std::to_string(i));
+      EXPECT_EQ(f.DetailEdit(i)->Text(), value(i));
       EXPECT_EQ(f.DetailEdit(i)->Tag, i);
     }
     EXPECT_EQ(i, c.shown);
+    f.show();
+    test::ExpectTextsShown(f, "package details", {value(0), value(c.shown - 1)});
     // The link row: blue, underlined, the address as its tooltip; a click opens it.
     TEdit* link = f.DetailEdit(0);
     EXPECT_EQ(link->palette().color(QPalette::Text), QColor(0, 0, 255));
