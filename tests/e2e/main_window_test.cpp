@@ -2,12 +2,13 @@
 // and under Xvfb driven by xdotool as a person would, read back with ztreg.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <sstream>
 
 #include "tests/support/run_program.h"
 #include "tests/support/sample_package.h"
 #include "tests/support/scoped_platform.h"
+#include "tests/support/x_session.h"
 #include "tests/support/ztx_writer.h"
 
 namespace zt {
@@ -145,57 +146,42 @@ TEST_F(MainWindowEndToEnd, AKeyboardUntickedInTheWindowIsSavedByOkOnly) {
 // confirmation opened from the window are transient for it and off the task bar; the same
 // confirmation opened by a command line, with no window before it, is a window of its own.
 TEST_F(MainWindowEndToEnd, WindowsOpenedFromTheWindowBelongToIt) {
-  SkipWithoutX();
-  if (Which("openbox").empty()) GTEST_SKIP() << "needs openbox (scripts/deps.sh)";
+  std::string missing;
+  if (!test::XSession::Available(true, &missing)) GTEST_SKIP() << "needs " << missing;
   ASSERT_EQ(Run("ztshell", {"-ra"}).exitCode, 0);
   const std::string keyboard = Keyboard("owned", 0);
-  const std::string script = R"sh(
-    openbox >/dev/null 2>&1 & wm=$!
-    for i in $(seq 100); do
-      xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" && break; sleep 0.1
-    done
-    # Whom a window is transient for ("none" or its id) and whether it is off the task bar.
-    owner() { xprop -id "$1" WM_TRANSIENT_FOR | grep -o "0x[0-9a-f]*" || echo none; }
-    skip() { xprop -id "$1" _NET_WM_STATE | grep -c SKIP_TASKBAR || true; }
-    # A search fails while a window it passes goes away: it is asked again until one shows.
-    find() {
-      for i in $(seq 200); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
-        if [ -n "$id" ]; then echo "$id"; return; fi
-        sleep 0.1
-      done
-      echo "no window \"$1\" came up" >&2; return 1
-    }
-    "$ZTSHELL" & pid=$!
-    main=$(find "$TITLE")
-    printf "main 0x%x
-" "$main" | sed "s/0x0*/0x/"
-    xdotool windowactivate --sync "$main" key alt+i
-    open=$(find "Install Zentyp Keyboard")
-    echo "open $(owner "$open") $(skip "$open")"
-    xdotool type "$KEYBOARD"
-    xdotool key Return
-    confirm=$(find "Quenderwick Zentyp")
-    echo "confirmation $(owner "$confirm") $(skip "$confirm")"
-    xdotool key Escape
-    xdotool windowactivate --sync "$main" key Escape
-    wait $pid
-    "$ZTSHELL" -i "$KEYBOARD" & pid=$!
-    confirm=$(find "Quenderwick Zentyp")
-    echo "own $(owner "$confirm") $(skip "$confirm")"
-    xdotool windowactivate --sync "$confirm" key Escape
-    wait $pid || true  # a cancelled install ends with status 1
-    kill $wm
-  )sh";
-  auto result = UnderXvfb("export KEYBOARD='" + keyboard + "'\n" + script);
-  ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
-  std::istringstream lines(result.out);
-  std::string word, main;
-  lines >> word >> main;
-  ASSERT_EQ(word, "main") << result.out;
-  const std::string owned = main + " 1";
-  EXPECT_EQ(result.out,
-            "main " + main + "\nopen " + owned + "\nconfirmation " + owned + "\nown none 0\n");
+  const std::string ztshell = test::ProductBinary("ztshell");
+  test::XSession x;
+  auto offTaskbar = [&x](XID window) {
+    const std::vector<std::string> state = x.NetWmState(window);
+    return std::find(state.begin(), state.end(), "_NET_WM_STATE_SKIP_TASKBAR") != state.end();
+  };
+  auto press = [&x](XID window, const std::string& key) {
+    x.Xdotool({"windowactivate", "--sync", std::to_string(window), "key", key});
+  };
+
+  const pid_t program = x.Start({ztshell}, Env(true));
+  const XID main = x.WaitForWindow({.name = kTitle}, "the configuration window");
+  press(main, "alt+i");
+  const XID open = x.WaitForWindow({.name = "Install Zentyp Keyboard"}, "the open dialog");
+  EXPECT_EQ(x.TransientFor(open), main);
+  EXPECT_TRUE(offTaskbar(open));
+  x.Xdotool({"type", keyboard});
+  x.Xdotool({"key", "Return"});
+  XID confirmation = x.WaitForWindow({.name = "Quenderwick Zentyp"}, "the install confirmation");
+  EXPECT_EQ(x.TransientFor(confirmation), main);
+  EXPECT_TRUE(offTaskbar(confirmation));
+  EXPECT_FALSE(offTaskbar(main));
+  press(confirmation, "Escape");
+  press(main, "Escape");
+  EXPECT_EQ(x.Wait(program, 10), 0);
+
+  const pid_t install = x.Start({ztshell, "-i", keyboard}, Env(true));
+  confirmation = x.WaitForWindow({.name = "Quenderwick Zentyp"}, "the install confirmation");
+  EXPECT_EQ(x.TransientFor(confirmation), 0u);
+  EXPECT_FALSE(offTaskbar(confirmation));
+  press(confirmation, "Escape");
+  x.Wait(install, 10);
 }
 
 // The README's first run: scripts/run.sh with the tests' binaries on a fresh prefix registers
