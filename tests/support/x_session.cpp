@@ -122,6 +122,7 @@ std::string WindowQuery::Describe() const {
   if (!className.empty()) d += " of class \"" + className + "\"";
   if (!type.empty()) d += " of type " + type;
   if (transientFor) d += " transient for " + std::to_string(transientFor);
+  if (popup) d = "a popup (override-redirect) " + d.substr(2);
   return d;
 }
 
@@ -284,7 +285,9 @@ std::vector<XID> XSession::FindWindows(const WindowQuery& query) {
       XWindowAttributes attributes;
       if (!XGetWindowAttributes(display_, child, &attributes) || attributes.map_state != IsViewable)
         continue;
-      bool match = !query.name.empty() || !query.className.empty() || !query.type.empty();
+      bool match = !query.name.empty() || !query.className.empty() || !query.type.empty() ||
+                   query.transientFor || query.popup;
+      if (match && query.popup) match = attributes.override_redirect;
       if (match && !query.name.empty()) match = Name(child) == query.name;
       if (match && !query.className.empty()) match = ClassName(child) == query.className;
       if (match && !query.type.empty()) {

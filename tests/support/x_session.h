@@ -39,6 +39,9 @@ struct WindowQuery {
   std::string className;  // the class half of WM_CLASS
   std::string type;       // an atom of _NET_WM_WINDOW_TYPE, e.g. "_NET_WM_WINDOW_TYPE_POPUP_MENU"
   XID transientFor = 0;   // WM_TRANSIENT_FOR
+  // An override-redirect window: a menu or a dropped-down list (Qt gives its menus the type
+  // "normal", so the type does not tell them).
+  bool popup = false;
   std::string Describe() const;
 };
 
