@@ -74,6 +74,18 @@ class VisualKeyboardEndToEnd : public testing::Test {
     return x_->WaitForWindow({.name = kTitle}, "the visual keyboard");
   }
 
+  // Waits until the window sits in the work area's corner (it moves there once framed), so
+  // that the pointer finds its keys where they stay.
+  void WaitUntilPlaced(XID window) {
+    const test::ScreenRect area = x_->WorkArea();
+    x_->WaitUntil(
+        [&] {
+          const test::ScreenRect frame = x_->FrameGeometry(window);
+          return frame.right() == area.right() && frame.bottom() == area.bottom();
+        },
+        "the visual keyboard in the work area's corner");
+  }
+
   // Opens the window's menu with a right click at (x, y) of its client area.
   void OpenMenu(XID window, int x, int y) {
     test::ScreenRect at = x_->Geometry(window);
@@ -158,6 +170,7 @@ TEST_F(VisualKeyboardEndToEnd, TypesIntoTheFocusedWindowAndSavesItsOptionsWhenHi
   const XID typingWindow = x_->FocusedWindow();
 
   XID window = StartVisualKeyboard();
+  WaitUntilPlaced(window);
   auto posted = Run({"zentyp", "post-update", "1", "0x04090409"});
   EXPECT_EQ(posted.exitCode, 0) << posted.err;
 
@@ -231,6 +244,7 @@ TEST_F(VisualKeyboardEndToEnd, FadingReachesTheServerAtOnce) {
   EXPECT_TRUE(x_->Within(2, [&] { return opacity() == kFadedOpacity; }))
       << "at start " << std::hex << opacity();
 
+  WaitUntilPlaced(window);
   test::ScreenRect at = x_->Geometry(window);
   x_->Xdotool({"mousemove", std::to_string(at.x + 56 + 16), std::to_string(at.y + 64 + 16)});
   EXPECT_TRUE(x_->Within(1, [&] { return opacity() == 0xFFFFFFFFu; }))
@@ -247,6 +261,7 @@ TEST_F(VisualKeyboardEndToEnd, TheExportOptionsDialogIsCentredOnTheScreen) {
   if (!StartX()) GTEST_SKIP() << skipped_;
   SeedKeyboard();
   XID window = StartVisualKeyboard();
+  WaitUntilPlaced(window);
   auto posted = Run({"zentyp", "post-update", "1", "0x04090409"});
   ASSERT_EQ(posted.exitCode, 0) << posted.err;
   // The keyboard is loaded once "Print..." is offered: try the menu until it is.
@@ -265,14 +280,9 @@ TEST_F(VisualKeyboardEndToEnd, TheExportOptionsDialogIsCentredOnTheScreen) {
         return dialog != 0;
       },
       "the dialog \"Output HTML Parameters\"", 10);
-  const test::ScreenRect screen = x_->ScreenSize();
-  auto centred = [&] {
-    test::ScreenRect frame = x_->FrameGeometry(dialog);
-    return frame.x == (screen.width - frame.width) / 2 &&
-           frame.y == (screen.height - frame.height) / 2;
-  };
-  EXPECT_TRUE(x_->Within(2, centred))
-      << test::ToString(x_->FrameGeometry(dialog)) << " on " << test::ToString(screen) << "\n"
+  EXPECT_TRUE(x_->Within(2, [&] { return x_->FrameCentredOnScreen(dialog); }))
+      << test::ToString(x_->FrameGeometry(dialog)) << " on " << test::ToString(x_->ScreenSize())
+      << "\n"
       << Err();
   EXPECT_EQ(x_->TransientFor(dialog), window);
   x_->Xdotool({"key", "Escape"});
