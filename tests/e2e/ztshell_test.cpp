@@ -111,7 +111,7 @@ TEST_F(ZtshellTest, ExitStatusesAsAShellSeesThem) {
       {"offscreen with a display named",
        {"-a"},
        {{"DISPLAY", noDisplay}, {"QT_QPA_PLATFORM", "offscreen"}},
-       0,
+       1,
        "needs a display",
        ""},
   };
