@@ -27,6 +27,10 @@ enum TFormBorderStyle {
   bsSizeable,  // resizable
 };
 
+// Where a window opens (the VCL's Position): over its owner, or on the screen when it has
+// none; or centred on the screen whatever its owner.
+enum TPosition { poOwnerFormCenter, poScreenCenter };
+
 // The buttons of the title bar besides the close box (which comes with the system menu).
 enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
 
@@ -80,6 +84,8 @@ class TForm : public QDialog {
   // task bar.
   void SetOwnTaskbarEntry();
   void SetColor(const QColor& color);
+  void SetPosition(TPosition position) { position_ = position; }
+  TPosition Position() const { return position_; }
   void SetHelpContext(int context) { zt::SetHelpContext(this, context); }
   int HelpContext() const { return HelpContextOf(this); }
   // The control that has the focus when the window opens.
@@ -137,6 +143,7 @@ class TForm : public QDialog {
   bool ownTaskbarEntry_ = false;
   bool settled_ = false;  // SettleOwner has run
   bool owned_ = false;    // it found an owner
+  TPosition position_ = poOwnerFormCenter;
   QPointer<QWidget> activeControl_;
 };
 
