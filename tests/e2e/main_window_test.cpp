@@ -150,7 +150,9 @@ TEST_F(MainWindowEndToEnd, WindowsOpenedFromTheWindowBelongToIt) {
   ASSERT_EQ(Run("ztshell", {"-ra"}).exitCode, 0);
   const std::string keyboard = Keyboard("owned", 0);
   const std::string ztshell = test::ProductBinary("ztshell");
-  test::XSession x;
+  test::XSession::Options options;
+  options.waitSeconds = 20;  // the sanitised program is slow to show a window on a busy machine
+  test::XSession x(options);
   auto offTaskbar = [&x](XID window) {
     const std::vector<std::string> state = x.NetWmState(window);
     return std::find(state.begin(), state.end(), "_NET_WM_STATE_SKIP_TASKBAR") != state.end();
@@ -165,6 +167,8 @@ TEST_F(MainWindowEndToEnd, WindowsOpenedFromTheWindowBelongToIt) {
   const XID open = x.WaitForWindow({.name = "Install Zentyp Keyboard"}, "the open dialog");
   EXPECT_EQ(x.TransientFor(open), main);
   EXPECT_TRUE(offTaskbar(open));
+  // The name goes to the dialog's edit once the dialog has the focus.
+  x.WaitUntil([&x, open] { return x.FocusedWindow() == open; }, "the open dialog's focus");
   x.Xdotool({"type", keyboard});
   x.Xdotool({"key", "Return"});
   XID confirmation = x.WaitForWindow({.name = "Quenderwick Zentyp"}, "the install confirmation");
