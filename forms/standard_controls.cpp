@@ -4,6 +4,8 @@
 #include <QPalette>
 #include <QStyle>
 
+#include "platform/qt/drop_down_list.h"
+
 namespace zt {
 
 TCheckBox::TCheckBox(QWidget* parent, const char* name, const std::string& caption)
@@ -17,6 +19,9 @@ TCheckBox::TCheckBox(QWidget* parent, const char* name, const std::string& capti
 TComboBox::TComboBox(QWidget* parent, const char* name) : QComboBox(parent) {
   setObjectName(name);
   setEditable(false);
+  DropDownBelow(this);
+  // The VCL's DropDownCount.
+  setMaxVisibleItems(8);
   // activated is the user's pick (mouse or keys); code moving the index raises only
   // currentIndexChanged.
   connect(this, &QComboBox::activated, this, [this](int) {

@@ -3,6 +3,7 @@
 // person would, read back with ztreg.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "tests/support/run_program.h"
@@ -138,6 +139,52 @@ TEST_F(MainWindowEndToEnd, AKeyboardUntickedInTheWindowIsSavedByOkOnly) {
   x_->Xdotool({"key", "--delay", "100", "alt+n", "Home", "space", "Escape"});
   ASSERT_EQ(x_->Wait(shell, 10), 0);
   EXPECT_EQ(Export("HKCU\\Software\\Quenderwick\\Zentyp\\6.0\\Active Keyboards"), active);
+}
+
+// Under a window manager, as the X server has them: the open dialog and the install
+// confirmation opened from the window are transient for it and off the task bar; the same
+// confirmation opened by a command line, with no window before it, is a window of its own.
+TEST_F(MainWindowEndToEnd, WindowsOpenedFromTheWindowBelongToIt) {
+  std::string missing;
+  if (!test::XSession::Available(true, &missing)) GTEST_SKIP() << "needs " << missing;
+  ASSERT_EQ(Run("ztshell", {"-ra"}).exitCode, 0);
+  const std::string keyboard = Keyboard("owned", 0);
+  const std::string ztshell = test::ProductBinary("ztshell");
+  test::XSession::Options options;
+  options.waitSeconds = 20;  // the sanitised program is slow to show a window on a busy machine
+  test::XSession x(options);
+  auto offTaskbar = [&x](XID window) {
+    const std::vector<std::string> state = x.NetWmState(window);
+    return std::find(state.begin(), state.end(), "_NET_WM_STATE_SKIP_TASKBAR") != state.end();
+  };
+  auto press = [&x](XID window, const std::string& key) {
+    x.Xdotool({"windowactivate", "--sync", std::to_string(window), "key", key});
+  };
+
+  const pid_t program = x.Start({ztshell}, Env(true));
+  const XID main = x.WaitForWindow({.name = kTitle}, "the configuration window");
+  press(main, "alt+i");
+  const XID open = x.WaitForWindow({.name = "Install Zentyp Keyboard"}, "the open dialog");
+  EXPECT_EQ(x.TransientFor(open), main);
+  EXPECT_TRUE(offTaskbar(open));
+  // The name goes to the dialog's edit once the dialog has the focus.
+  x.WaitUntil([&x, open] { return x.FocusedWindow() == open; }, "the open dialog's focus");
+  x.Xdotool({"type", keyboard});
+  x.Xdotool({"key", "Return"});
+  XID confirmation = x.WaitForWindow({.name = "Quenderwick Zentyp"}, "the install confirmation");
+  EXPECT_EQ(x.TransientFor(confirmation), main);
+  EXPECT_TRUE(offTaskbar(confirmation));
+  EXPECT_FALSE(offTaskbar(main));
+  press(confirmation, "Escape");
+  press(main, "Escape");
+  EXPECT_EQ(x.Wait(program, 10), 0);
+
+  const pid_t install = x.Start({ztshell, "-i", keyboard}, Env(true));
+  confirmation = x.WaitForWindow({.name = "Quenderwick Zentyp"}, "the install confirmation");
+  EXPECT_EQ(x.TransientFor(confirmation), 0u);
+  EXPECT_FALSE(offTaskbar(confirmation));
+  press(confirmation, "Escape");
+  x.Wait(install, 10);
 }
 
 // The README's first run: scripts/run.sh with the tests' binaries on a fresh prefix registers

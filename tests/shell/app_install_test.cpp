@@ -372,6 +372,52 @@ TEST_F(SetupWizardTest, AShownWizardInstallsAndFinishes) {
   EXPECT_EQ(ZTShellPath, kD + "ztshell.exe");
 }
 
+// Driven by the keyboard alone, Enter goes on through every page: the focus is on Next (or
+// Finish) where it is enabled, else on the page's first control, else on Cancel.
+TEST_F(SetupWizardTest, EnterGoesOnFromEveryPage) {
+  set_.Write();
+  std::vector<std::string> focused;
+  // A key that opens another window (the About box) fails the test and ends the wizard.
+  QTimer guard;
+  TfrmAppInstall* wizard = nullptr;
+  QObject::connect(&guard, &QTimer::timeout, [&wizard] {
+    auto* other = qobject_cast<TForm*>(QApplication::activeModalWidget());
+    if (!wizard || !other || other == wizard) return;
+    ADD_FAILURE() << "Enter opened " << other->Caption();
+    other->SetModalResult(mrCancel);
+    wizard->SetModalResult(mrCancel);
+  });
+  guard.start(50);
+  test::WhenShown([&](TForm& shown) {
+    auto& form = test::As<TfrmAppInstall>(shown);
+    wizard = &form;
+    auto note = [&form, &focused] {
+      QWidget* w = form.focusWidget();
+      focused.push_back(std::to_string(form.VisiblePage()) + ":" +
+                        (w ? w->objectName().toStdString() : "none"));
+    };
+    auto enter = [&form, note] {
+      test::PressKey(form.focusWidget() ? form.focusWidget() : &form, Qt::Key_Return);
+      note();
+    };
+    note();
+    enter();
+    // Alt+L: the licence box takes the focus and its tick.
+    form.chkAcceptLicense->setFocus(Qt::ShortcutFocusReason);
+    form.chkAcceptLicense->SetChecked(true);
+    enter();
+    enter();
+    WhenPage(form, 7, [&form, note, enter] {
+      note();
+      form.chkStartZentypNow->SetChecked(false);
+      enter();
+    });
+  });
+  EXPECT_EQ(ShowAppInstallForm(nullptr, true, false), mrOk);
+  EXPECT_EQ(focused, (std::vector<std::string>{"1:cmdNext", "2:chkAcceptLicense", "4:cmdNext",
+                                               "6:cmdCancel", "7:cmdNext", "7:cmdNext"}));
+}
+
 // Cancel asks first; OK ends the wizard with mrCancel, Cancel keeps it.
 TEST_F(SetupWizardTest, CancelAsksAndEndsTheWizard) {
   auto form = Create();

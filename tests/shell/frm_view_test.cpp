@@ -453,6 +453,7 @@ TEST_F(ViewerTest, TheUsersPageSetsTheHelpContext) {
   UnpackedPackage p;
   p.File("a.ztx", Keyboard("A", 0));
   std::vector<int> contexts;
+  std::vector<std::string> switched;
   std::string active;
   bool ownWindow = false;
   WhenShown([&](TForm& form) {
@@ -464,12 +465,25 @@ TEST_F(ViewerTest, TheUsersPageSetsTheHelpContext) {
       f.pages->TabBar()->setCurrentIndex(tab + (tab > 0 ? 1 : 0));
       contexts.push_back(f.HelpContext());
     }
+    // The page keys go round the visible pages wherever the focus is.
+    f.cmdCancel->setFocus(Qt::OtherFocusReason);
+    const std::pair<int, Qt::KeyboardModifiers> keys[] = {
+        {Qt::Key_Tab, Qt::ControlModifier},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier},
+        {Qt::Key_PageUp, Qt::ControlModifier},
+        {Qt::Key_PageDown, Qt::ControlModifier}};
+    for (auto [key, mods] : keys) {
+      test::PressKey(f.focusWidget() ? f.focusWidget() : &f, key, mods);
+      switched.push_back(f.pages->ActivePage()->objectName().toStdString());
+    }
     f.cmdCancel->click();
   });
   EXPECT_EQ(ShowViewPackageForm(nullptr, &p.package, nullptr, 0, "C:\\p.ztp", p.dir), mrCancel);
   EXPECT_EQ(active, "tabPackageDetails");
   EXPECT_TRUE(ownWindow) << "a window without an owner has its own task-bar entry";
   EXPECT_EQ(contexts, (std::vector<int>{1400, 1403, 1404, 1400, 1401}));
+  EXPECT_EQ(switched, (std::vector<std::string>{"tabKeyboards", "tabPackageDetails", "tabFiles",
+                                                "tabPackageDetails"}));
 
   TKeyboardInfo info;
   info.Name = "K";
