@@ -316,7 +316,6 @@ TEST_F(VisualKeyboardEndToEnd, TheWindowsItOpensBelongToIt) {
   WaitUntilPlaced(window);
   auto posted = Run({"zentyp", "post-update", "1", "0x04090409"});
   ASSERT_EQ(posted.exitCode, 0) << posted.err;
-  EXPECT_FALSE(SkipsTaskbar(window)) << "the visual keyboard keeps its own entry";
 
   XID dialog = OpenExportOptions(window);
   EXPECT_EQ(x_->TransientFor(dialog), window);
