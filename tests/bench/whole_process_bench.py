@@ -106,9 +106,10 @@ def literal(value):
 
 
 def registry_sql(before, after):
-    """One transaction taking the registry rows from `before` to `after`. The sqlite3 shell
-    leaves foreign keys off, so nothing cascades: every row that goes is named."""
-    sql = ["BEGIN;"]
+    """One transaction taking the registry rows from `before` to `after`, as durable as the
+    program's own (the store commits with synchronous=NORMAL). The sqlite3 shell leaves foreign
+    keys off, so nothing cascades: every row that goes is named."""
+    sql = ["PRAGMA synchronous=NORMAL;", "BEGIN;"]
     for table, old, new in (("reg_values", before[1], after[1]),
                             ("reg_keys", before[0], after[0])):
         gone = sorted(set(old) - set(new))
