@@ -1,6 +1,7 @@
 #include "install/uninstall_items.h"
 
 #include <memory>
+#include <optional>
 
 #include "core/file_types.h"
 #include "core/registry_layout.h"
@@ -33,10 +34,9 @@ const char* const SAddinDidNotUninstall =
 // The string data of a value; false for a value of another type, which another program may
 // have written there.
 bool ReadStringValue(TRegistry& reg, const std::string& name, std::string& data) {
-  const TRegDataType type = reg.GetDataType(name);
-  if (type != TRegDataType::rdString && type != TRegDataType::rdExpandString) return false;
-  data = reg.ReadString(name);
-  return true;
+  const std::optional<std::string> text = ReadTextValue(reg, name);
+  if (text) data = *text;
+  return text.has_value();
 }
 
 // A font that cannot be read any more keeps no registration that names its file; true when
