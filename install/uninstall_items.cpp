@@ -25,6 +25,9 @@ namespace {
 
 const char* const SFontInUse =
     "The font '%0:s' is still in use.  It will be removed next time you restart Windows.";
+const char* const SFontNotRemoved =
+    "The font '%0:s' is still in use and could not be scheduled for removal the next time you "
+    "restart Windows.";
 const char* const SAddinFileMissing =
     "The file '%0:s' was missing from the add-in installation.  Do you want to try and "
     "uninstall this add-in anyway?";
@@ -63,13 +66,11 @@ bool RemoveFontValuesNaming(const std::string& fontFileName) {
 }
 
 // Deletes a font file of the Fonts folder now, else at the next restart with the in-use
-// message naming the font as `shownName`: urRebootNeeded then.
+// message naming the font as `shownName`: urRebootNeeded then. One that cannot be scheduled
+// either stays, said so: urFailed.
 TUninstallResult DeleteInstalledFont(const std::string& installedFont,
                                      const std::string& shownName) {
-  if (DeleteFile(installedFont)) return urDone;
-  ShowUninstallMessage(Format(SFontInUse, {shownName}));
-  DeleteFileNowOrOnReboot(installedFont);
-  return urRebootNeeded;
+  return DeleteOrSchedule(installedFont, shownName, SFontInUse, SFontNotRemoved);
 }
 
 bool AskAnyway(const char* format, const std::string& fileName, TUninstallFlags flags) {
@@ -163,7 +164,7 @@ TUninstallResult UninstallVisualKeyboard(const std::string& keyboardName) {
     visualKeyboardFile = reg.ReadString(regnames::SRegValue_VisualKeyboard);
     reg.DeleteValue(regnames::SRegValue_VisualKeyboard);
   }
-  return DeleteRecordedFile(visualKeyboardFile) ? urRebootNeeded : urDone;
+  return DeleteRecordedFile(visualKeyboardFile);
 }
 
 }  // namespace zt

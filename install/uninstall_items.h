@@ -7,7 +7,8 @@
 namespace zt {
 
 // Removes a font that a package installed (FontFile is the package's copy; only its file name
-// counts) from the Fonts folder and its registration: urDone or urRebootNeeded.
+// counts) from the Fonts folder and its registration: urDone, urRebootNeeded, or urFailed for a
+// file left that could not be scheduled for deletion.
 TUninstallResult UninstallFont(const std::string& fontFile);
 
 // Lets the add-in unregister itself, or removes its records; the file itself stays. Only
