@@ -164,7 +164,10 @@ TUninstallResult UninstallVisualKeyboard(const std::string& keyboardName) {
     visualKeyboardFile = reg.ReadString(regnames::SRegValue_VisualKeyboard);
     reg.DeleteValue(regnames::SRegValue_VisualKeyboard);
   }
-  return DeleteRecordedFile(visualKeyboardFile);
+  // A file that stays was said to: the keyboard has no visual keyboard any more, which its
+  // callers learn from urDone (urFailed tells them nothing changed).
+  const TUninstallResult result = DeleteRecordedFile(visualKeyboardFile);
+  return result == urFailed ? urDone : result;
 }
 
 }  // namespace zt

@@ -18,7 +18,8 @@ TUninstallResult UninstallAddin(const std::string& fileName, TUninstallFlags fla
 void RemoveAddinRegistration(const std::string& fileName, bool allUsers);
 
 // Removes the visual keyboard of an installed keyboard (a name or the path of its .ztx file):
-// urDone, urFailed or urRebootNeeded.
+// urDone (also when its file could not be removed, which is said), urRebootNeeded, or
+// urFailed when nothing was removed.
 TUninstallResult UninstallVisualKeyboard(const std::string& keyboardName);
 
 }  // namespace zt

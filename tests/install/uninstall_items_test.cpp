@@ -211,6 +211,7 @@ TEST(UninstallVisualKeyboard, RemovesTheValueAndTheFile) {
     bool inUse;
     TUninstallResult result;
     std::vector<std::string> messages;
+    bool full = false;  // nothing more can be scheduled for the restart
   } cases[] = {
       {"removed", true, true, false, urDone, {}},
       {"no visual keyboard",
@@ -226,6 +227,15 @@ TEST(UninstallVisualKeyboard, RemovesTheValueAndTheFile) {
        true,
        urRebootNeeded,
        {"The file 'C:\\in\\Test.zvk' is currently in use."}},
+      // The keyboard has no visual keyboard any more; its file stays, and that is said.
+      {"in use, nothing can be scheduled",
+       true,
+       true,
+       true,
+       urDone,
+       {"The file 'C:\\in\\Test.zvk' is currently in use and could not be scheduled for deletion "
+        "on the next reboot."},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -240,6 +250,7 @@ TEST(UninstallVisualKeyboard, RemovesTheValueAndTheFile) {
       faults->Fail(FileOperation::Delete, "C:\\in\\Test.zvk", ERROR_SHARING_VIOLATION);
       Platform::Current().Replace<FileFaults>(std::move(faults));
     }
+    if (c.full) test::FillPendingOperations();
     EXPECT_EQ(UninstallVisualKeyboard("Test"), c.result);
     EXPECT_EQ(m.prompts_.Texts(), c.messages);
     EXPECT_EQ(m.Value(HKEY_LOCAL_MACHINE, kKeyboards + "Test", "visual keyboard"), "<none>");
