@@ -12,6 +12,7 @@
 
 #include "forms/controls.h"
 #include "forms/help_hook.h"
+#include "forms/window_placement.h"
 #include "platform/platform.h"
 #include "platform/process.h"
 #include "platform/prompter.h"
@@ -249,6 +250,8 @@ void TForm::SetDefaultButton(QPushButton* button) {
 void TForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (event->spontaneous()) return;
+  // Before the window is mapped: the window manager frames it where it is to be.
+  if (position_ == poScreenCenter) PlaceFrame(this, ScreenArea());
   FormShow();
   if (activeControl_) activeControl_->setFocus(Qt::ActiveWindowFocusReason);
 }

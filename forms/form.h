@@ -27,6 +27,10 @@ enum TFormBorderStyle {
   bsSizeable,  // resizable
 };
 
+// Where a window opens (the VCL's Position): over its owner, or on the screen when it has
+// none; or centred on the screen whatever its owner.
+enum TPosition { poOwnerFormCenter, poScreenCenter };
+
 // The buttons of the title bar besides the close box (which comes with the system menu).
 enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
 
@@ -78,6 +82,8 @@ class TForm : public QDialog {
   // when a command line opens it.
   void SetOwnTaskbarEntry();
   void SetColor(const QColor& color);
+  void SetPosition(TPosition position) { position_ = position; }
+  TPosition Position() const { return position_; }
   void SetHelpContext(int context) { zt::SetHelpContext(this, context); }
   int HelpContext() const { return HelpContextOf(this); }
   // The control that has the focus when the window opens.
@@ -131,6 +137,7 @@ class TForm : public QDialog {
   bool helpButton_ = false;
   bool minimizeButton_ = false;
   bool ownTaskbarEntry_ = false;
+  TPosition position_ = poOwnerFormCenter;
   QPointer<QWidget> activeControl_;
 };
 

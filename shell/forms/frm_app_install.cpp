@@ -88,6 +88,7 @@ TfrmAppInstall::TfrmAppInstall(QWidget* owner) : TForm(owner) {
   SetBorderStyle(bsSingle);
   SetBorderIcons(0);
   SetClientSize(kClientWidth, kClientHeight);
+  SetPosition(poScreenCenter);
   SetHelpContext(1100);
   SetCaption(SCaption);
 
