@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "core/file_types.h"
 #include "core/layout_ids.h"
 #include "core/registry_layout.h"
@@ -34,14 +36,27 @@ bool IsProductLayoutId(uint32_t id) {
 
 }  // namespace
 
-bool DeleteRecordedFile(const std::string& fileName) {
+TUninstallResult DeleteOrSchedule(const std::string& path, const std::string& shownName,
+                                  const char* inUse, const char* left) {
+  switch (DeleteFileNowOrOnReboot(path)) {
+    case TDeleteOutcome::Deleted:
+      return urDone;
+    case TDeleteOutcome::Scheduled:
+      if (inUse) ShowUninstallMessage(Format(inUse, {shownName}));
+      return urRebootNeeded;
+    case TDeleteOutcome::Left:
+      break;
+  }
+  ShowUninstallMessage(Format(left, {shownName}));
+  return urFailed;
+}
+
+TUninstallResult DeleteRecordedFile(const std::string& fileName) {
   if (!FileExists(fileName)) {
     ShowUninstallMessage(Format(SFileMissing, {fileName}));
-    return false;
+    return urDone;
   }
-  if (DeleteFileNowOrOnReboot(fileName)) return false;
-  ShowUninstallMessage(Format(SFileInUse, {fileName}));
-  return true;
+  return DeleteOrSchedule(fileName, fileName, SFileInUse, SFileNotRemoved);
 }
 
 bool CheckKeyboardRights(bool inHKLM, const std::string& displayName) {
@@ -74,48 +89,53 @@ TUninstallResult UninstallKeyboardIn(const std::string& name, bool inHKLM, TUnin
 
   bool failed = false;
   bool restart = false;
-  if (DeleteRecordedFile(keyboardFile)) restart = true;
-  if (!visualKeyboardFile.empty() && DeleteRecordedFile(visualKeyboardFile)) restart = true;
+  NoteStepResult(DeleteRecordedFile(keyboardFile), failed, restart);
+  if (!visualKeyboardFile.empty())
+    NoteStepResult(DeleteRecordedFile(visualKeyboardFile), failed, restart);
 
-  uint32_t keyboardId = 0;
+  std::vector<std::string> messages;  // shown once the group has ended
   {
+    // The record, the layout key and the uninstall entry go together, so that a kill leaves
+    // all of them or none: a layout key whose record has gone is never found again.
+    TRegistryGroup records(true, gkWhole);
+    uint32_t keyboardId = 0;
     TRegistry reg;
     reg.SetRootKey(root);
     if (!reg.OpenKey(key, false)) {
-      ShowUninstallMessage(Format(SUnableToOpen, {name, key}));
+      messages.push_back(Format(SUnableToOpen, {name, key}));
       failed = true;
     } else if (reg.GetDataType(regnames::SRegValue_ZentypKeyboardID) == TRegDataType::rdString) {
       keyboardId = RegStrToHexDef(reg.ReadString(regnames::SRegValue_ZentypKeyboardID), 0);
     }
     reg.CloseKey();
     if (!reg.DeleteKey(key)) {
-      ShowUninstallMessage(Format(SUnableToDelete, {displayName, key}));
+      messages.push_back(Format(SUnableToDelete, {displayName, key}));
       failed = true;
     }
-  }
 
-  if (inHKLM) {
-    if (IsProductLayoutId(keyboardId)) {
-      const std::string layout =
-          std::string(regnames::SRegKey_KeyboardLayouts) + "\\" + IntToHex(keyboardId, 8);
-      TRegistry reg;
-      reg.SetRootKey(HKEY_LOCAL_MACHINE);
-      if (reg.KeyExists(layout) && !reg.DeleteKey(layout)) {
-        ShowUninstallMessage(
-            Format(SUnableToDelete, {displayName, "HKEY_LOCAL_MACHINE\\" + layout}));
-        failed = true;
+    if (inHKLM) {
+      if (IsProductLayoutId(keyboardId)) {
+        const std::string layout =
+            std::string(regnames::SRegKey_KeyboardLayouts) + "\\" + IntToHex(keyboardId, 8);
+        reg.SetRootKey(HKEY_LOCAL_MACHINE);
+        if (reg.KeyExists(layout) && !reg.DeleteKey(layout)) {
+          messages.push_back(
+              Format(SUnableToDelete, {displayName, "HKEY_LOCAL_MACHINE\\" + layout}));
+          failed = true;
+        }
       }
+      if (!DeleteItemUninstallEntry(name, false))
+        messages.push_back(Format(SUnableToRemoveEntry, {displayName}));
     }
-    if (!DeleteItemUninstallEntry(name, false))
-      ShowUninstallMessage(Format(SUnableToRemoveEntry, {displayName}));
   }
+  for (const std::string& message : messages)
+    ShowUninstallMessage(message);
 
   if (!(flags & ufPackageMember)) {
     const std::string folder = ExtractFileDir(keyboardFile);
-    if (DirectoryExists(folder) && !RemoveDir(folder) && !DeleteFileNowOrOnReboot(folder)) {
-      ShowUninstallMessage(Format(SDirectoryInUse, {folder}));
-      restart = true;
-    }
+    if (DirectoryExists(folder) && !RemoveDir(folder))
+      NoteStepResult(DeleteOrSchedule(folder, folder, SDirectoryInUse, SDirectoryNotRemoved),
+                     failed, restart);
   }
 
   if (failed) return urFailed;

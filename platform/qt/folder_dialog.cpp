@@ -5,6 +5,8 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "platform/qt/drive_places.h"
+#include "platform/qt/owned_windows.h"
 
 namespace zt {
 namespace {
@@ -45,6 +47,8 @@ bool TPBFolderDialog::Execute() {
     dialog.setOption(QFileDialog::ReadOnly, false);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    AddDrivePlaces(dialog);
+    KeepWithOwner(&dialog, owner_ ? owner_ : OwnerForNewWindow(&dialog));
     const std::string start = ExistingStart(Folder);
     if (!start.empty()) dialog.setDirectory(QString::fromStdString(HostPath(start)));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;

@@ -1,6 +1,7 @@
 #include "platform/registry/registry.h"
 
 #include <cstring>
+#include <exception>
 
 #include "platform/errors.h"
 #include "platform/rtl.h"
@@ -81,9 +82,12 @@ std::vector<std::string> DecodeMultiString(const std::vector<uint8_t>& data) {
   return items;
 }
 
-TRegistryGroup::TRegistryGroup(bool write) : transaction_(Store(), write) {}
+TRegistryGroup::TRegistryGroup(bool write, TRegistryGroupKind kind)
+    : transaction_(Store(), write), kind_(kind), exceptions_(std::uncaught_exceptions()) {}
 
 TRegistryGroup::~TRegistryGroup() {
+  // Ended by an exception: the transaction rolls back uncommitted.
+  if (kind_ == gkWhole && std::uncaught_exceptions() > exceptions_) return;
   try {
     transaction_.Commit();
   } catch (const Exception&) {
@@ -355,9 +359,13 @@ std::string ReadClassDefault(const std::string& key) {
   TRegistry reg;
   reg.SetRootKey(HKEY_CLASSES_ROOT);
   if (!reg.OpenKeyReadOnly(key)) return "";
-  const TRegDataType type = reg.GetDataType("");
-  if (type != TRegDataType::rdString && type != TRegDataType::rdExpandString) return "";
-  return reg.ReadString("");
+  return ReadTextValue(reg, "").value_or("");
+}
+
+std::optional<std::string> ReadTextValue(TRegistry& reg, const std::string& name) {
+  const TRegDataType type = reg.GetDataType(name);
+  if (type != TRegDataType::rdString && type != TRegDataType::rdExpandString) return {};
+  return reg.ReadString(name);
 }
 
 }  // namespace zt

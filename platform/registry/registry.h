@@ -108,21 +108,34 @@ class TRegistry {
 // have left it. Never keep one while a question or a window waits for the user: an open
 // writing group stalls every other program's writes, up to the store's busy timeout. End it
 // before telling another program to read what it wrote.
+//
+// A group of writes that belong together (gkWhole: a record and the keys it names, which no
+// one could find without it) is kept all or none: an exception that ends it undoes what it
+// wrote, as a crash does.
+enum TRegistryGroupKind { gkCalls, gkWhole };
+
 class TRegistryGroup {
  public:
-  explicit TRegistryGroup(bool write);
+  explicit TRegistryGroup(bool write, TRegistryGroupKind kind = gkCalls);
   ~TRegistryGroup();
   TRegistryGroup(const TRegistryGroup&) = delete;
   TRegistryGroup& operator=(const TRegistryGroup&) = delete;
 
  private:
   RegistryStore::Transaction transaction_;
+  TRegistryGroupKind kind_;
+  int exceptions_;  // those unwinding when the group began
 };
 
 // The default value of a key under HKEY_CLASSES_ROOT as a string; '' when the key does not
 // open or the value is missing or of another type. Other programs write these keys, so nothing
 // unexpected in them raises.
 std::string ReadClassDefault(const std::string& key);
+
+// A text value (REG_SZ or REG_EXPAND_SZ) of the open key; nothing when it is missing or of
+// another type. For values that other programs, add-ins or older versions may have written
+// as anything: such a value reads as missing rather than raising.
+std::optional<std::string> ReadTextValue(TRegistry& reg, const std::string& name);
 
 // "HKEY_LOCAL_MACHINE", "HKEY_CURRENT_USER" or "HKEY_CLASSES_ROOT".
 const char* RegRootName(HKEY root);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -172,7 +171,40 @@ TEST_F(UnderlyingLayout, OkOnTheDefaultLayoutDeletesTheSavedOne) {
   EXPECT_EQ(f->result(), mrOk);
 }
 
+// Other programs and older versions may have written these values as anything: each of
+// another type reads as missing, so the dialog opens and OK stores the choice.
+TEST_F(UnderlyingLayout, ValuesOfAnotherTypeReadAsMissing) {
+  TRegistry machine;
+  machine.SetRootKey(HKEY_LOCAL_MACHINE);
+  const std::string layouts = std::string("\\") + regnames::SRegKey_KeyboardLayouts + "\\";
+  ASSERT_TRUE(machine.OpenKey(layouts + "00000408", false));
+  machine.WriteInteger("Layout Text", 1);
+  ASSERT_TRUE(machine.OpenKey(layouts + "00000407", false));
+  machine.WriteBinaryData("Layout File", {1, 2});
+  TRegistry user;
+  ASSERT_TRUE(user.OpenKey(regnames::SRegKey_Zentyp60, true));
+  user.WriteInteger(regnames::SRegValue_UnderlyingLayout, 0x0409);
+
+  auto f = Open();
+  EXPECT_EQ(f->gridKeyboards->Row(), 0);  // nothing saved: the default layout
+  EXPECT_EQ(RowOf(*f, "00000408"), -1);   // no name: not listed
+  // No file: listed with the empty field skipped, so it cannot be chosen.
+  int german = -1;
+  for (int row = 1; row < f->gridKeyboards->RowCount(); ++row)
+    if (f->gridKeyboards->Cells(0, row) == "German") german = row;
+  ASSERT_GT(german, 0);
+  EXPECT_EQ(f->gridKeyboards->Cells(1, german), "00000407");
+  EXPECT_EQ(f->gridKeyboards->Cells(3, german), "");
+
+  f->gridKeyboards->SetRow(RowOf(*f, "00000409"));
+  EXPECT_TRUE(f->cmdOK->isEnabled());
+  f->cmdOKClick();
+  EXPECT_EQ(Saved(), "00000409");
+  EXPECT_EQ(f->result(), mrOk);
+}
+
 TEST_F(UnderlyingLayout, TypeAheadFindsByPrefixAndResetsAfterHalfASecond) {
+  TManualTimerClock clock;
   auto f = Open();
   EXPECT_EQ(f->tmrResetLookup->Interval(), 500);
   EXPECT_FALSE(f->tmrResetLookup->Enabled());
@@ -215,18 +247,40 @@ TEST_F(UnderlyingLayout, TypeAheadFindsByPrefixAndResetsAfterHalfASecond) {
   };
   EXPECT_TRUE(caretAt());
 
-  // Half a second after the last key the prefix and the caret are gone.
-  QElapsedTimer clock;
-  clock.start();
-  while (!f->FLookup.empty() && clock.elapsed() < 3000)
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  EXPECT_GE(clock.elapsed(), 450);
+  // Half a second after the last key the prefix and the caret are gone, not before.
+  clock.Advance(499);
+  EXPECT_EQ(f->FLookup, "GE");
+  clock.Advance(1);
   EXPECT_EQ(f->FLookup, "");
   EXPECT_FALSE(f->tmrResetLookup->Enabled());
   EXPECT_FALSE(caretAt());
   Type(*f, Qt::Key_U, "u");
   EXPECT_EQ(f->FLookup, "U");
   EXPECT_EQ(Current(*f), "Ukrainian");
+}
+
+TEST_F(UnderlyingLayout, TheCurrentRowStaysInViewAsTheKeysMoveIt) {
+  auto f = Open();
+  const QRect view = f->gridKeyboards->viewport()->rect();
+  auto press = [&f](int key, int times) {
+    for (int i = 0; i < times; ++i)
+      Type(*f, key, QString());
+    QApplication::processEvents();
+  };
+  const struct {
+    int key;
+    int times;
+  } moves[] = {{Qt::Key_Down, 15}, {Qt::Key_PageDown, 2}, {Qt::Key_Up, 3},
+               {Qt::Key_End, 1},   {Qt::Key_Home, 1},     {Qt::Key_PageDown, 1}};
+  int before = f->gridKeyboards->Row();
+  for (const auto& m : moves) {
+    SCOPED_TRACE(m.key);
+    press(m.key, m.times);
+    EXPECT_NE(f->gridKeyboards->Row(), before);
+    before = f->gridKeyboards->Row();
+    const QRect cell = f->gridKeyboards->CellRect(0, before);
+    EXPECT_TRUE(view.contains(cell)) << "row " << before << " at " << cell.y();
+  }
 }
 
 }  // namespace
