@@ -17,7 +17,8 @@ in one transaction. The floor is made from one run of the program and checked on
 exactly that run's files (names, bytes and modes) and registry rows.
 
 Usage: whole_process_bench.py [--bin FOLDER] [--runs N] [CASE ...]
-FOLDER holds the built ztshell (default: build-release/bin of this checkout).
+FOLDER holds the built ztshell (default: build-release/bin of this checkout). ZT_KEEP=1 keeps
+the work folder (the prefixes, the floors' scripts and SQL) for a look afterwards.
 """
 
 import argparse
