@@ -1,6 +1,8 @@
 #include "platform/qt/application.h"
 
+#include <QAbstractButton>
 #include <QEvent>
+#include <QShortcutEvent>
 #include <QWidget>
 #include <string>
 
@@ -19,6 +21,16 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
       std::function<void()> work = std::move(beforeFirstWindow_);
       beforeFirstWindow_ = nullptr;
       work();
+    }
+    // A button's mnemonic clicks it at once, as on Windows. Qt shows the button pressed for
+    // 100 ms first and clicks it then, so an Enter typed right after Alt+letter reached the
+    // window before the click had enabled the button it was meant for.
+    if (event->type() == QEvent::Shortcut) {
+      auto* button = qobject_cast<QAbstractButton*>(receiver);
+      if (button && button->isEnabled() && !static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+        button->click();
+        return true;
+      }
     }
     return QApplication::notify(receiver, event);
   } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <cstdlib>
 #include <set>
@@ -416,6 +417,28 @@ TEST_F(SetupWizardTest, EnterGoesOnFromEveryPage) {
   EXPECT_EQ(ShowAppInstallForm(nullptr, true, false), mrOk);
   EXPECT_EQ(focused, (std::vector<std::string>{"1:cmdNext", "2:chkAcceptLicense", "4:cmdNext",
                                                "6:cmdCancel", "7:cmdNext", "7:cmdNext"}));
+}
+
+// Alt+L and Enter typed at once, as the keys reach the window from the system (through its
+// shortcut map): the tick comes first, so Enter takes the wizard on to the Directory page.
+TEST_F(SetupWizardTest, AnEnterTypedRightAfterAltLGoesOn) {
+  set_.Write();
+  int page = 0;
+  bool accepted = false;
+  test::WhenShown([&](TForm& shown) {
+    auto& form = test::As<TfrmAppInstall>(shown);
+    form.cmdNextClick();
+    ASSERT_EQ(form.VisiblePage(), 2);
+    form.activateWindow();
+    QTest::keyClick(form.windowHandle(), Qt::Key_L, Qt::AltModifier);
+    QTest::keyClick(form.windowHandle(), Qt::Key_Return);
+    page = form.VisiblePage();
+    accepted = form.chkAcceptLicense->Checked();
+    form.SetModalResult(mrCancel);
+  });
+  ShowAppInstallForm(nullptr, true, false);
+  EXPECT_TRUE(accepted);
+  EXPECT_EQ(page, 4);
 }
 
 // Cancel asks first; OK ends the wizard with mrCancel, Cancel keeps it.
