@@ -7,6 +7,7 @@
 #include "core/runtime.h"
 #include "platform/platform.h"
 #include "platform/prompter.h"
+#include "platform/qt/owned_windows.h"
 #include "viskbd/frm_visual_keyboard.h"
 
 namespace zt {
@@ -26,6 +27,10 @@ void RunVisualKeyboardForm() {
   QEventLoop loop;
   TfrmVisualKeyboard form;
   form.OnClosed = [&loop] { loop.quit(); };
+  // The program has no task-bar button: a tool window is only a hint that task bars may
+  // ignore, so the window also asks to be left off.
+  form.winId();
+  AskSkipTaskbar(&form);
   form.show();
   loop.exec();
 }

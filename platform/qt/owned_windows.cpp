@@ -21,8 +21,8 @@ bool IsProgramWindow(const QWidget* w, const QWidget* except) {
   return type == Qt::Window || type == Qt::Dialog || type == Qt::Tool;
 }
 
-// Adds _NET_WM_STATE_SKIP_TASKBAR to the state a window asks for when it is mapped; Qt keeps
-// the states it does not manage itself when it maps the window. Nothing on other platforms.
+}  // namespace
+
 void AskSkipTaskbar(QWidget* window) {
   auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
   if (!x11 || !x11->display()) return;
@@ -52,8 +52,6 @@ void AskSkipTaskbar(QWidget* window) {
                   static_cast<int>(atoms.size()));
   XFlush(display);
 }
-
-}  // namespace
 
 QWidget* OwnerForNewWindow(const QWidget* newWindow) {
   if (QWidget* modal = QApplication::activeModalWidget(); IsProgramWindow(modal, newWindow))

@@ -15,4 +15,9 @@ QWidget* OwnerForNewWindow(const QWidget* newWindow);
 // before the window is shown.
 void KeepWithOwner(QWidget* window, QWidget* owner);
 
+// Adds _NET_WM_STATE_SKIP_TASKBAR to the state a window asks for when it is mapped (Qt keeps
+// the states it does not manage itself when it maps the window); nothing on other platforms.
+// Call it before the window is shown.
+void AskSkipTaskbar(QWidget* window);
+
 }  // namespace zt

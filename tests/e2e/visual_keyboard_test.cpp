@@ -314,6 +314,7 @@ TEST_F(VisualKeyboardEndToEnd, TheWindowsItOpensBelongToIt) {
   test::WriteHostFile(HostPath(GetTempPath()) + "/Zentyp Keyboard kbd/old.png", "old");
   XID window = StartVisualKeyboard();
   WaitUntilPlaced(window);
+  EXPECT_TRUE(SkipsTaskbar(window)) << "the program has no task-bar button";
   auto posted = Run({"zentyp", "post-update", "1", "0x04090409"});
   ASSERT_EQ(posted.exitCode, 0) << posted.err;
 
