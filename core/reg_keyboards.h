@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/registry/store.h"
+
 namespace zt {
 
 // One installed keyboard (of either root) with the current user's active state for it.
@@ -16,6 +18,10 @@ class TRegKeyboard {
   // Reads the installed keyboard, the user's active state and the keyboard file. A keyboard
   // new to this user comes up loaded with its default hotkey and its Windows language set up.
   void Load();
+  // Load from the installed key's values and the active key's (null when that key is
+  // missing), read beforehand.
+  void LoadFrom(const std::vector<RegistryStore::Value>* installed,
+                const std::vector<RegistryStore::Value>* active);
   // Writes the user's active state: "zentyp id" (only while loaded) and the active hotkey.
   void Save();
   // HotkeyState of ActiveHotkey: 0 usable, 1 needs Ctrl or Alt, 2 key not usable.

@@ -251,22 +251,19 @@ bool IsTSFInstalled() {
 
 std::string GetNewLayoutID() {
   int64_t max = 1;
+  // One reading walk: every layout's "layout id" in one statement.
+  TRegistryGroup walk(false);
   TRegistry reg;
   reg.SetRootKey(HKEY_LOCAL_MACHINE);
   if (reg.OpenKeyReadOnly(regnames::SRegKey_KeyboardLayouts)) {
-    TStringList names;
-    reg.GetKeyNames(names);
-    for (int i = 0; i < names.Count(); ++i) {
-      TRegistry layout;
-      layout.SetRootKey(HKEY_LOCAL_MACHINE);
-      if (!layout.OpenKeyReadOnly(std::string("\\") + regnames::SRegKey_KeyboardLayouts + "\\" +
-                                  names[i]) ||
-          !layout.ValueExists(regnames::SRegValue_LayoutID))
-        continue;
+    for (const RegistryStore::SubKeyValue& layout :
+         reg.ReadSubKeyValues(regnames::SRegValue_LayoutID)) {
+      if (!layout.found) continue;
       int64_t v = 0;
       try {
-        v = RegStrToHexDef(layout.ReadString(regnames::SRegValue_LayoutID), 0);
+        v = RegStrToHexDef(RegValueString(layout.value), 0);
       } catch (const Exception&) {
+        // A "layout id" that is no string counts as none.
         v = 0;
       }
       if (v >= max) max = v + 1;
