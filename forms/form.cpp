@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "platform/process.h"
 #include "platform/prompter.h"
+#include "platform/registry/registry.h"
 
 namespace zt {
 namespace {
@@ -168,6 +169,8 @@ int TForm::ShowModal() {
     return mrCancel;
   }
   setResult(mrNone);
+  // The window waits for a person: no registry group may hold its locks meanwhile.
+  InterruptRegistryGroups();
   return exec();
 }
 

@@ -113,6 +113,8 @@ void MigrateValues(HKEY root, bool allValues) {
 }
 
 bool Migrate(HKEY root, bool allUsers, TAppInstallLog* log) {
+  // The migration of one root is one operation in the registry.
+  TRegistryGroup group(true);
   {
     TRegistry reg;
     reg.SetRootKey(root);

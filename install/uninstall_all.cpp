@@ -26,6 +26,9 @@ void UninstallAllInKey(HKEY Root, bool IsPackage, const std::string& KeyPath, TU
 }
 
 TUninstallResult UninstallAllPackagesAndKeyboards(TUninstallFlags Flags) {
+  // One operation in the registry; a message on the way, or the runtime told of a package
+  // gone, ends its transaction and a new one goes on (see InterruptRegistryGroups).
+  TRegistryGroup group(true);
   const std::string packages = std::string(SRegKey_Zentyp60) + "\\" + SRegSubKey_InstalledPackages;
   const std::string keyboards =
       std::string(SRegKey_Zentyp60) + "\\" + SRegSubKey_InstalledKeyboards;

@@ -77,6 +77,9 @@ void DeleteIfPresent(const std::string& fileName, bool& restart) {
 
 TUninstallResult UninstallPackage(const std::string& nameOrFile, TUninstallFlags flags,
                                   const std::string& keyboardName) {
+  // One operation in the registry; the questions and messages on the way, and the runtime
+  // told at the end, end its transaction before they wait or tell (InterruptRegistryGroups).
+  TRegistryGroup group(true);
   const std::string name = GetShortPackageName(nameOrFile);
   bool inHKLM = false;
   if (!IsPackageInstalled(name, inHKLM)) {

@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "platform/registry/registry.h"
 
 namespace zt {
 namespace {
@@ -47,6 +48,7 @@ bool TPBFolderDialog::Execute() {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     const std::string start = ExistingStart(Folder);
     if (!start.empty()) dialog.setDirectory(QString::fromStdString(HostPath(start)));
+    InterruptRegistryGroups();  // the dialog waits for a person
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     chosen = WindowsPath(dialog.selectedFiles().first().toStdString());
   }

@@ -2,6 +2,7 @@
 
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "platform/registry/registry.h"
 
 namespace zt {
 namespace {
@@ -73,6 +74,7 @@ bool TOpenDialog::Execute() {
   dialog.setWindowTitle(QString::fromStdString(Title));
   dialog.setNameFilters(NameFilters(Filter));
   if (!FileName.empty()) dialog.selectFile(QString::fromStdString(HostPath(FileName)));
+  InterruptRegistryGroups();  // the dialog waits for a person
   return dialog.exec() == QDialog::Accepted;
 }
 

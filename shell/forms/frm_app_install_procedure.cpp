@@ -28,6 +28,7 @@
 #include "platform/paths.h"
 #include "platform/prefix.h"
 #include "platform/prompter.h"
+#include "platform/registry/registry.h"
 #include "platform/rtl.h"
 #include "shell/forms/frm_app_install.h"
 
@@ -109,6 +110,9 @@ void TfrmAppInstall::WMUserInstall() {
 }
 
 bool TfrmAppInstall::RunInstallSteps() {
+  // One operation in the registry, ended before each progress step (where the window's
+  // events run and Cancel may ask) and before each question, and going on after it.
+  TRegistryGroup group(true);
   LogLine("Starting installation process");
   Installing = true;
   Cancelled = false;
@@ -322,6 +326,7 @@ bool TfrmAppInstall::CheckVersions() {
 }
 
 void TfrmAppInstall::PlainProgressStep() {
+  InterruptRegistryGroups();
   pbProgress->setValue(std::min(pbProgress->value() + 1, pbProgress->maximum()));
   repaint();
 }
