@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -316,9 +317,11 @@ inline std::vector<std::string> ProductPath(const std::string& subKey,
 // The floor of TRegKeyboardList Load then RemoveStaleAndSave, one operation in one writing
 // transaction: the installed keyboards of each root and the user's active entries each read
 // in one statement (a record per subkey), the keyboard files read; then each keyboard's
-// active entry written and the numbered values of "Active Keyboards" rewritten. Returns the
+// active entry written and the numbered values of "Active Keyboards" rewritten. `more` does
+// the rest of an operation that holds the list's work, in the same transaction. Returns the
 // bytes of keyboard files read.
-inline size_t DirectKeyboardListWork(DirectRegistry& direct) {
+inline size_t DirectKeyboardListWork(DirectRegistry& direct,
+                                     const std::function<void(DirectRegistry&)>& more = nullptr) {
   struct Keyboard {
     std::string name;
     std::string hotkey;
@@ -351,6 +354,7 @@ inline size_t DirectKeyboardListWork(DirectRegistry& direct) {
   direct.DeleteValues(userProduct);
   for (size_t i = 0; i < keyboards.size(); ++i)
     direct.Write(userProduct, IntToStr(static_cast<int64_t>(i)), keyboards[i].name);
+  if (more) more(direct);
   direct.Commit();
   return bytes;
 }
