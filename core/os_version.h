@@ -28,4 +28,10 @@ inline bool IsWin9x(TOSVersion v) {
   return v >= osWin95 && v <= osWinME;
 }
 
+// The systems where installing and uninstalling keyboards, and uninstalling the product, need
+// an administrator (NT 4, 2000 and XP).
+inline bool NeedsAdministratorToInstall(TOSVersion v) {
+  return v == osWinNT4 || v == osWin2000 || v == osWinXP;
+}
+
 }  // namespace zt

@@ -28,6 +28,8 @@ inline constexpr const char* SRegValue_RootPath = "root path";
 inline constexpr const char* SRegValue_RootKeyboardAdminPath = "root keyboard admin path";
 inline constexpr const char* SRegValue_RootKeyboardUserPath = "root keyboard user path";
 inline constexpr const char* SRegValue_UnknownLanguage = "unknown language";
+// The files the setup copied into the product folder: their names, separated by "|".
+inline constexpr const char* SRegValue_ProductFiles = "product files";
 
 // Per-user product key: options and settings.
 inline constexpr const char* SRegValue_HotkeysAreToggles = "hotkeys are toggles";
@@ -70,6 +72,8 @@ inline constexpr const char* SRegValue_ZentypInstalledLanguage = "zentyp install
 
 // 5.0 keyboards (read by the migration).
 inline constexpr const char* SRegValue_Zentyp50Hotkey = "zentyp hotkey";
+// Written by the migration: the keyboard could not be migrated, and the user was told.
+inline constexpr const char* SRegValue_Zentyp50NotMigrated = "zentyp not migrated";
 
 // Windows keys.
 inline constexpr const char* SRegKey_KeyboardLayouts =

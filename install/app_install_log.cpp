@@ -12,7 +12,6 @@
 namespace zt {
 namespace {
 
-const char* const SLogFileInstall = "zt60inst.log";
 const char* const SLogFileUninstall = "zt60unin.log";
 
 }  // namespace
@@ -31,7 +30,7 @@ TAppInstallLog::TAppInstallLog(bool IsInstall) : kind_(IsInstall ? "install" : "
   if (temp.empty())
     throw EAppInstallLog("Unable to create log file: " + SysErrorMessage(GetLastError()));
   tempFileName_ =
-      IncludeTrailingBackslash(temp) + (IsInstall ? SLogFileInstall : SLogFileUninstall);
+      IncludeTrailingBackslash(temp) + (IsInstall ? SInstallLogFile : SLogFileUninstall);
   stream_ = CreateFileUnshared(tempFileName_);
   if (!stream_.Valid())
     throw EAppInstallLog("Unable to create log file: " + SysErrorMessage(GetLastError()));
@@ -47,7 +46,7 @@ TAppInstallLog::~TAppInstallLog() {
       DeleteFileOnReboot(tempFileName_);
       return;
     }
-    const std::string destination = IncludeTrailingBackslash(FinalFolder) + SLogFileInstall;
+    const std::string destination = IncludeTrailingBackslash(FinalFolder) + SInstallLogFile;
     const std::string where = ").  The " + kind_ + " log file is at: " + tempFileName_;
     if (FileExists(destination) && !DeleteFile(destination)) {
       ShowMessage("Unable to move log file to final location (Error: -1" + where);

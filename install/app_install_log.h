@@ -9,6 +9,9 @@
 
 namespace zt {
 
+// The setup's log, in the product folder once the setup has finished.
+inline constexpr const char* SInstallLogFile = "zt60inst.log";
+
 // The log cannot be created.
 ZT_DECLARE_EXCEPTION(EAppInstallLog, Exception);
 

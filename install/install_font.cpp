@@ -1,11 +1,14 @@
 #include "install/install_font.h"
 
+#include "core/file_types.h"
+#include "core/registry_layout.h"
 #include "core/system_services.h"
 #include "core/ttinfo.h"
 #include "install/font_registrations.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/fonts.h"
+#include "platform/ini_file.h"
 #include "platform/paths.h"
 #include "platform/prefix.h"
 #include "platform/prompter.h"
@@ -73,6 +76,28 @@ bool InstallFont(const std::string& fontFile) {
   reg.WriteString(value, destName);
   copy.Keep();
   return true;
+}
+
+TStringList ReadInstalledFontRecord(const std::string& packageName) {
+  TStringList entries;
+  bool inHKLM = false;
+  if (!IsPackageInstalled(packageName, inHKLM)) return entries;
+  TRegistry reg;
+  reg.SetRootKey(inHKLM ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER);
+  if (!reg.OpenKeyReadOnly(GetInstalledPackageRegKey(packageName)) ||
+      reg.GetDataType(regnames::SRegValue_PackageInfFile) != TRegDataType::rdString)
+    return entries;
+  const std::string folder = ExtractFilePath(reg.ReadString(regnames::SRegValue_PackageInfFile));
+  TIniFile(folder + SFontsInf).ReadSectionValues(SUninstallFontsSection, entries);
+  return entries;
+}
+
+bool InstallPackageFont(const std::string& packageDir, const std::string& listedName,
+                        const TStringList& earlier) {
+  const std::string fontFile = packageDir + listedName;
+  const bool present = FileExists(GetFolderPath(CSIDL_FONTS) + ExtractFileName(fontFile));
+  if (InstallFont(fontFile)) return true;
+  return present && SameText(earlier.Values(listedName), "True");
 }
 
 }  // namespace zt

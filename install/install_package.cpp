@@ -48,8 +48,6 @@ const char* const SStartMenuSubfolder = "Quenderwick Zentyp";
 const char* const SExecuteFailed = "Unable to execute program - ";
 const char* const SUninstallSection = "Uninstall";
 const char* const SStartMenuPathKey = "StartMenuPath";
-const char* const SFontsInf = "fonts.inf";
-const char* const SUninstallFontsSection = "UninstallFonts";
 
 // A nested package is a complete install of its own; a package that holds itself would
 // recurse for as long as its replace question is answered.
@@ -142,11 +140,12 @@ void CreateStartMenuItems(const TZTPInfFile& inf, const std::string& name,
   }
 }
 
-void InstallFonts(const TZTPInfFile& inf, const std::string& packageDir) {
+void InstallFonts(const TZTPInfFile& inf, const std::string& packageDir,
+                  const TStringList& earlier) {
   TIniFile fonts(packageDir + SFontsInf);
   for (const auto& file : inf.Files()) {
     if (file->FileType() != ftFont || !IsUsableFileName(file->FileName())) continue;
-    const bool added = InstallFont(packageDir + file->FileName());
+    const bool added = InstallPackageFont(packageDir, file->FileName(), earlier);
     fonts.WriteString(SUninstallFontsSection, file->FileName(), added ? "True" : "False");
   }
   fonts.UpdateFile();
@@ -182,6 +181,8 @@ TInstallStatus InstallPackageAtLevel(const std::string& fileName, TInstallFlags 
   if (!(flags & ifSilent) && ShowInstallDialog(&inf, nullptr, fileName, temp) != mrOk)
     return isCancelled;
 
+  // Read first: the replace check deletes the older install's record of its fonts.
+  const TStringList earlierFonts = ReadInstalledFontRecord(name);
   if (!GoOnAfterReplaceCheck(CheckReplaceExistingPackage(fileName), SRebootBeforeInstall))
     return isFailed;
 
@@ -206,7 +207,7 @@ TInstallStatus InstallPackageAtLevel(const std::string& fileName, TInstallFlags 
     if (file->FileType() == ftVirtualKeyboard && IsUsableFileName(file->FileName()))
       InstallVisualKeyboard(temp + file->FileName(), "");
   if (inf.StartMenu().Create) CreateStartMenuItems(inf, name, packageDir, admin);
-  InstallFonts(inf, packageDir);
+  InstallFonts(inf, packageDir, earlierFonts);
   PostMessage(HWND_BROADCAST, WM_FONTCHANGE, 0, 0);
   if (admin && CreateUninstallEntriesEnabled())
     CreateUninstallEntry(inf.Info().Desc("name"), fileName, true);

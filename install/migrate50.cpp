@@ -19,6 +19,8 @@ using namespace regnames;
 const char* const SKeyboardNotMigrated =
     "The Zentyp 5.0 keyboard '%0:s' could not be migrated: %1:s";
 const char* const SSettingsNotMigrated = "The Zentyp 5.0 settings could not be migrated: %0:s";
+const char* const SKeyboardSkipped =
+    "Skipping the Zentyp 5.0 keyboard '%0:s', which could not be migrated before";
 
 // Absolute key paths, so that one registry object can open one after the other.
 std::string Key50(const std::string& sub = "") {
@@ -61,10 +63,31 @@ void Forget50(HKEY root, const std::string& subKey, const char* value) {
   if (value) reg.DeleteValue(value);
 }
 
+std::string Keyboard50(const std::string& name) {
+  return Key50(std::string(SRegSubKey_InstalledKeyboards) + "\\" + name);
+}
+
 void ForgetKeyboard50(HKEY root, const std::string& name) {
   TRegistry reg;
   reg.SetRootKey(root);
-  reg.DeleteKey(Key50(std::string(SRegSubKey_InstalledKeyboards) + "\\" + name));
+  reg.DeleteKey(Keyboard50(name));
+}
+
+bool MarkedNotMigrated(HKEY root, const std::string& name) {
+  TRegistry reg;
+  reg.SetRootKey(root);
+  return reg.OpenKeyReadOnly(Keyboard50(name)) && reg.ValueExists(SRegValue_Zentyp50NotMigrated);
+}
+
+// After its message: the user has been told once. A mark that cannot be written only means
+// the message comes again.
+void MarkNotMigrated(HKEY root, const std::string& name) {
+  try {
+    TRegistry reg;
+    reg.SetRootKey(root);
+    if (reg.OpenKey(Keyboard50(name), false)) reg.WriteString(SRegValue_Zentyp50NotMigrated, "1");
+  } catch (const std::exception&) {
+  }
 }
 
 void CopyValue(TRegistry& from, TRegistry& to, const std::string& name) {
@@ -112,7 +135,7 @@ void MigrateValues(HKEY root, bool allValues) {
   }
 }
 
-bool Migrate(HKEY root, bool allUsers, TAppInstallLog* log) {
+bool Migrate(HKEY root, bool allUsers, bool again, TAppInstallLog* log) {
   // The migration of one root is one operation in the registry.
   TRegistryGroup group(true);
   {
@@ -130,7 +153,12 @@ bool Migrate(HKEY root, bool allUsers, TAppInstallLog* log) {
   });
   for (int i = 0; i < names.Count(); ++i) {
     const std::string name = names[i];
-    complete &= Piece(
+    if (!again && MarkedNotMigrated(root, name)) {
+      if (log) log->Log(Format(SKeyboardSkipped, {name}));
+      complete = false;
+      continue;
+    }
+    const bool migrated = Piece(
         log,
         [&](const std::string& error) {
           return Format(SKeyboardNotMigrated, {name, error});
@@ -139,6 +167,8 @@ bool Migrate(HKEY root, bool allUsers, TAppInstallLog* log) {
           MigrateKeyboard(allUsers, name);
           ForgetKeyboard50(root, name);
         });
+    if (!migrated) MarkNotMigrated(root, name);
+    complete &= migrated;
   }
   // A 5.0 key without keyboards goes too once its values are carried over.
   if (complete) {
@@ -155,7 +185,7 @@ void MigrateKeyboard(bool AllUsers, const std::string& Name) {
   const HKEY root = AllUsers ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
   TRegistry old;
   old.SetRootKey(root);
-  if (!old.OpenKeyReadOnly(Key50(std::string(SRegSubKey_InstalledKeyboards) + "\\" + Name))) return;
+  if (!old.OpenKeyReadOnly(Keyboard50(Name))) return;
   // Everything is read, and the description rewritten, before the first registry write: a
   // keyboard that cannot be migrated leaves no half of itself in the 6.0 key.
   const std::string file = ReadOptional(old, SRegValue_ZentypFile);
@@ -203,11 +233,11 @@ void MigrateKeyboard(bool AllUsers, const std::string& Name) {
 }
 
 bool MigrateLocalMachine(TAppInstallLog* Log) {
-  return Migrate(HKEY_LOCAL_MACHINE, true, Log);
+  return Migrate(HKEY_LOCAL_MACHINE, true, false, Log);
 }
 
-bool MigrateCurrentUser(TAppInstallLog* Log) {
-  return Migrate(HKEY_CURRENT_USER, false, Log);
+bool MigrateCurrentUser(TAppInstallLog* Log, bool Again) {
+  return Migrate(HKEY_CURRENT_USER, false, Again, Log);
 }
 
 }  // namespace zt

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/directories.h"
+#include "core/exceptions.h"
 #include "core/install_dirs.h"
 #include "core/os_version.h"
 #include "core/refresh_keyboards.h"
@@ -15,6 +16,7 @@
 #include "install/file_assoc.h"
 #include "install/form_loader.h"
 #include "install/locked_files.h"
+#include "install/product_files.h"
 #include "install/uninstall_all.h"
 #include "install/uninstall_items.h"
 #include "platform/errors.h"
@@ -61,9 +63,11 @@ void DeleteKeyIfEmpty(const char* key) {
   if (empty) reg.DeleteKey(key);
 }
 
-// Step 14: every plain file of the product folder but the running program and the library it
-// holds, which the clean-up program removes.
-void DeleteProductFiles(TAppInstallLog& log, const std::string& folder, bool& restartNeeded) {
+// Step 14: the product's own plain files in its folder (ProductFileNames) but the running
+// program and the library it holds, which the clean-up program removes. The folder may be
+// shared: another program's file stays, and the log says so.
+void DeleteProductFiles(TAppInstallLog& log, const std::string& folder, const TStringList& own,
+                        bool& restartNeeded) {
   const std::string running = ExtractFileName(ParamStr(0));
   TSearchRec rec;
   for (int found = FindFirst(folder + "*.*", faArchive | faReadOnly, rec); found == 0;
@@ -71,6 +75,10 @@ void DeleteProductFiles(TAppInstallLog& log, const std::string& folder, bool& re
     if (rec.Attr & (faDirectory | faHidden | faSysFile)) continue;
     if (SameText(rec.Name, running) || SameText(rec.Name, SPngLibrary)) continue;
     const std::string file = folder + rec.Name;
+    if (own.IndexOf(rec.Name) < 0) {
+      log.Log("Left in place: '" + file + "'");
+      continue;
+    }
     if (DeleteFileNowOrOnReboot(file)) {
       log.Log("Deleting file '" + file + "'");
     } else {
@@ -113,6 +121,21 @@ void RemoveStartMenuFolders(TAppInstallLog& log, bool& restartNeeded) {
   }
 }
 
+// A normal user could remove his own records only, and files would not be scheduled for
+// deletion: where keyboards need an administrator, so does this.
+bool MayUninstall(TAppInstallLog& log) {
+  if (!NeedsAdministratorToInstall(GetOsVersion())) return true;
+  try {
+    if (IsAdministrator()) return true;
+    log.Log("Uninstall cancelled: administrator rights are needed");
+    ShowMessage("You must be an administrator to uninstall Zentyp.");
+  } catch (const EZentypNotInstalled& e) {
+    log.Log("Uninstall cancelled: " + e.Message());
+    ShowMessage(e.Message());
+  }
+  return false;
+}
+
 bool RunProductUninstall(TAppInstallLog& log, bool Silent) {
   // One operation in the registry; the question at its start, the messages on the way and the
   // clean-up program started at its end each end its transaction first
@@ -121,6 +144,8 @@ bool RunProductUninstall(TAppInstallLog& log, bool Silent) {
   const std::string folder = ExtractFilePath(ZTShellPath);
   log.Log("Uninstalling from " + folder);
   SetApplicationIcon(kUninstallIcon);
+
+  if (!MayUninstall(log)) return false;
 
   if (IsRuntimeRunning()) {
     log.Log("Uninstall cancelled: Zentyp is currently running");
@@ -166,6 +191,8 @@ bool RunProductUninstall(TAppInstallLog& log, bool Silent) {
   log.Log("Removing file associations");
   UnregisterFileAssociations(false);
 
+  // The record of what the setup copied goes with the product key.
+  const TStringList ownFiles = ProductFileNames();
   log.Log("Removing all other Zentyp registry entries");
   {
     TRegistry reg;
@@ -188,7 +215,7 @@ bool RunProductUninstall(TAppInstallLog& log, bool Silent) {
       log.Log(Format("Unable to copy %s: %s",
                      {folder + SCleanupProgram, SysErrorMessage(GetLastError())}));
     log.Log("Deleting files from Zentyp directory");
-    DeleteProductFiles(log, folder, restartNeeded);
+    DeleteProductFiles(log, folder, ownFiles, restartNeeded);
   } else {
     log.LogFmt("Files left in place: '%s' is not an installed product folder", {folder});
   }
@@ -262,6 +289,11 @@ int ProductInstall(bool Silent, bool CreateStartMenu) {
     return mrCancel;
   }
   if (IsRuntimeDllLocked()) {
+    // Without the rights to replace the library it counts as in use, and no restart helps.
+    if (!IsAdministrator()) {
+      ShowMessage("You must be an administrator to install Zentyp.");
+      return mrCancel;
+    }
     std::string list;
     ListRuntimeDllUsers(list);
     if (MessageDlg("Some of the Zentyp files are currently in use by the following "

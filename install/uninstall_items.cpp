@@ -39,11 +39,13 @@ bool ReadStringValue(TRegistry& reg, const std::string& name, std::string& data)
   return true;
 }
 
-// A font that cannot be read any more keeps no registration that names its file.
-void RemoveFontValuesNaming(const std::string& fontFileName) {
+// A font that cannot be read any more keeps no registration that names its file; true when
+// one did.
+bool RemoveFontValuesNaming(const std::string& fontFileName) {
   TRegistry reg;
   reg.SetRootKey(HKEY_LOCAL_MACHINE);
-  if (!reg.OpenKey(FontsKey(), false)) return;
+  if (!reg.OpenKey(FontsKey(), false)) return false;
+  bool named = false;
   TStringList names;
   reg.GetValueNames(names);
   const std::string suffix = STrueTypeSuffix;
@@ -52,9 +54,22 @@ void RemoveFontValuesNaming(const std::string& fontFileName) {
     std::string data;
     if (value.size() >= suffix.size() &&
         value.compare(value.size() - suffix.size(), suffix.size(), suffix) == 0 &&
-        ReadStringValue(reg, value, data) && SameText(data, fontFileName))
+        ReadStringValue(reg, value, data) && SameText(data, fontFileName)) {
       reg.DeleteValue(value);
+      named = true;
+    }
   }
+  return named;
+}
+
+// Deletes a font file of the Fonts folder now, else at the next restart with the in-use
+// message naming the font as `shownName`: urRebootNeeded then.
+TUninstallResult DeleteInstalledFont(const std::string& installedFont,
+                                     const std::string& shownName) {
+  if (DeleteFile(installedFont)) return urDone;
+  ShowUninstallMessage(Format(SFontInUse, {shownName}));
+  DeleteFileNowOrOnReboot(installedFont);
+  return urRebootNeeded;
 }
 
 bool AskAnyway(const char* format, const std::string& fileName, TUninstallFlags flags) {
@@ -78,8 +93,11 @@ TUninstallResult UninstallFont(const std::string& fontFile) {
     }
   }
   if (!readable) {
-    RemoveFontValuesNaming(fontFileName);
-    return urDone;
+    // A file that a registration named is the package's font even though its name can no
+    // longer be read: left in the Fonts folder, it would stop the next install of that file
+    // at the copy. Its file name stands in for the full name.
+    if (!RemoveFontValuesNaming(fontFileName) || !FileExists(installedFont)) return urDone;
+    return DeleteInstalledFont(installedFont, fontFileName);
   }
 
   TRegistry reg;
@@ -91,10 +109,7 @@ TUninstallResult UninstallFont(const std::string& fontFile) {
     return urDone;
   reg.DeleteValue(value);
   RemoveFontResource(installedFont);
-  if (DeleteFile(installedFont)) return urDone;
-  ShowUninstallMessage(Format(SFontInUse, {fullName}));
-  DeleteFileNowOrOnReboot(installedFont);
-  return urRebootNeeded;
+  return DeleteInstalledFont(installedFont, fullName);
 }
 
 void RemoveAddinRegistration(const std::string& fileName, bool allUsers) {

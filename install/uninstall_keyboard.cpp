@@ -112,7 +112,7 @@ TUninstallResult UninstallKeyboardIn(const std::string& name, bool inHKLM, TUnin
 
   if (!(flags & ufPackageMember)) {
     const std::string folder = ExtractFileDir(keyboardFile);
-    if (!RemoveDir(folder) && !DeleteFileNowOrOnReboot(folder)) {
+    if (DirectoryExists(folder) && !RemoveDir(folder) && !DeleteFileNowOrOnReboot(folder)) {
       ShowUninstallMessage(Format(SDirectoryInUse, {folder}));
       restart = true;
     }

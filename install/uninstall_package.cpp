@@ -7,6 +7,7 @@
 #include "core/ztp_inf_file.h"
 #include "install/addin_interface.h"
 #include "install/form_loader.h"
+#include "install/install_font.h"
 #include "install/safe_paths.h"
 #include "install/uninstall.h"
 #include "install/uninstall_items.h"
@@ -27,7 +28,6 @@ const char* const SPackageNotFound = "The package installation could not be foun
 const char* const SAdministratorOnly = "You must be an administrator to uninstall this keyboard.";
 const char* const SUnableToRemoveEntry =
     "Unable to remove the Control Panel uninstall key for package '%0:s'.";
-const char* const SFontsInf = "fonts.inf";
 
 // Deletes a shortcut of the package, then its folder and each parent that is left empty;
 // the Programs folders themselves always stay.
@@ -135,7 +135,7 @@ TUninstallResult UninstallPackage(const std::string& nameOrFile, TUninstallFlags
       const TIniFile fonts(fontsInf);
       for (const TPackageSubFile* file : files)
         if (file->FileType() == ftFont &&
-            SameText(fonts.ReadString("UninstallFonts", file->FileName(), "true"), "true") &&
+            SameText(fonts.ReadString(SUninstallFontsSection, file->FileName(), "true"), "true") &&
             UninstallFont(packageFolder + file->FileName()) == urRebootNeeded)
           restart = true;
     }
@@ -166,8 +166,9 @@ TUninstallResult UninstallPackage(const std::string& nameOrFile, TUninstallFlags
   if (!DeleteItemUninstallEntry(name, true))
     ShowUninstallMessage(Format(SUnableToRemoveEntry, {nameOrFile}));
 
+  // A folder that has gone already needs no restart to go.
   const std::string folder = ExtractFileDir(infFile);
-  if (!RemoveDir(folder)) {
+  if (DirectoryExists(folder) && !RemoveDir(folder)) {
     DeleteFileNowOrOnReboot(folder);
     restart = true;
   }

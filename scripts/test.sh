@@ -1,36 +1,88 @@
 #!/usr/bin/env bash
 # Builds everything from scratch with AddressSanitizer and UndefinedBehaviorSanitizer, runs
-# every test, builds the fuzz targets with clang and runs each on its corpus, and checks the
-# formatting. Exits non-zero on any failure.
+# every test, builds the fuzz targets and the tests with clang and runs each fuzz target on its
+# corpus, runs the README's first command once on a fresh prefix, and checks the formatting.
+# Exits non-zero on any failure. With CI set (as .ci/run sets it), a skipped test fails the run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 fuzz_seconds=${ZT_FUZZ_SECONDS:-30}
+
+# Each stage prints when it starts and, when the next begins or the run ends, how long it took.
+stage_name=""
+stage_start=0
+end_stage() {
+  [ -n "$stage_name" ] || return 0
+  echo "-- $stage_name took $(($(date +%s) - stage_start)) s"
+  stage_name=""
+}
+stage() {
+  end_stage
+  stage_name=$1
+  stage_start=$(date +%s)
+  echo "== $1 (started $(date -u +%H:%M:%S))"
+}
+trap end_stage EXIT
+
+stage "packages"
 "$root/scripts/deps.sh"
 
-echo "== formatting"
-mapfile -t sources < <(cd "$root" && git ls-files -co --exclude-standard -- '*.cpp' '*.h')
+stage "formatting"
+# Outside a checkout (an exported tree) the list comes from the tree itself.
+if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  listing=$(cd "$root" && git ls-files -co --exclude-standard -- '*.cpp' '*.h' '*.cc')
+else
+  listing=$(cd "$root" && find . \( -path './build*' -o -path './.cache' -o -path './.git' \
+    -o -path './tests/fuzz/corpus' \) -prune -o -type f \
+    \( -name '*.cpp' -o -name '*.h' -o -name '*.cc' \) -print)
+fi
+mapfile -t sources <<<"$listing"
+if [ -z "$listing" ] || [ ${#sources[@]} -eq 0 ]; then
+  echo "!! formatting: no source file found under $root" >&2
+  exit 1
+fi
+echo "checking ${#sources[@]} files"
 (cd "$root" && clang-format --dry-run --Werror "${sources[@]}")
 
-echo "== build (sanitizers)"
+stage "build (sanitizers)"
 build="$root/build-test"
 rm -rf "$build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZT_SANITIZE=ON -DZT_BENCH=ON
 cmake --build "$build" -j "$jobs"
 
-echo "== tests"
+stage "tests"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
+# Whole stacks for every allocation: tests/lsan.supp names functions of the system's libraries,
+# which have no frame pointers.
+export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0:fast_unwind_on_malloc=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
-(cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 300)
+ctest_log=$(mktemp)
+status=0
+(cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 300) | tee "$ctest_log" ||
+  status=1
+# CTest lists what did not run at its end; skipped tests are those marked "(Skipped)".
+skipped=$(grep -E '^[[:space:]]*[0-9]+ - .*\(Skipped\)' "$ctest_log" || true)
+rm -f "$ctest_log"
+if [ -n "$skipped" ]; then
+  echo "Skipped tests:"
+  echo "$skipped"
+  if [ -n "${CI:-}" ]; then
+    echo "!! tests were skipped; CI runs every test" >&2
+    status=1
+  fi
+fi
+[ "$status" -eq 0 ] || exit 1
 
-echo "== fuzz targets"
+stage "build (clang: fuzz targets and tests)"
 fuzz="$root/build-fuzz"
 rm -rf "$fuzz"
 CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DZT_FUZZ=ON -DZT_TESTS=OFF >/dev/null
-cmake --build "$fuzz" -j "$jobs" --target fuzzers
+  -DZT_FUZZ=ON -DZT_TESTS=ON -DZT_BENCH=ON >/dev/null
+# The tests are built here so that clang's warnings are seen too; they ran above.
+cmake --build "$fuzz" -j "$jobs"
+
+stage "fuzz targets"
 # The targets run side by side, each on its own seed corpus and a scratch corpus.
 pids=()
 names=()
@@ -46,6 +98,10 @@ for target in "$fuzz"/fuzz/*_fuzz; do
   pids+=($!)
   names+=("$name")
 done
+if [ ${#pids[@]} -eq 0 ]; then
+  echo "!! no fuzz target was built in $fuzz/fuzz" >&2
+  exit 1
+fi
 failed=0
 for i in "${!pids[@]}"; do
   if ! wait "${pids[$i]}"; then
@@ -56,4 +112,9 @@ for i in "${!pids[@]}"; do
 done
 rm -rf "$logs"
 [ "$failed" -eq 0 ] || exit 1
-echo "fuzz targets: all ran clean"
+echo "fuzz targets: all ${#pids[@]} ran clean"
+
+stage "first run (scripts/run.sh on a fresh prefix)"
+"$root/scripts/check_first_run.sh"
+
+end_stage

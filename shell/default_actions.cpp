@@ -17,7 +17,7 @@ namespace zt {
 TShellActions DefaultShellActions() {
   TShellActions actions;
   actions.RunVisualKeyboard = RunVisualKeyboard;
-  actions.MigrateCurrentUser = [] { MigrateCurrentUser(); };
+  actions.MigrateCurrentUser = [](bool again) { MigrateCurrentUser(nullptr, again); };
   actions.ShowZentypMessage = ShowZentypMessage;
   actions.IsAdministrator = IsAdministrator;
   actions.RefreshKeyboards = RefreshKeyboards;

@@ -160,8 +160,9 @@ void RegisterFormLoader() {
   Platform::Current().Replace<ApplicationIcon>(std::make_unique<QtApplicationIcon>());
 }
 
-void ShowAboutFromCommandLine() {
+bool ShowAboutFromCommandLine() {
   PlatformService<FormLoader>().ShowAboutForm();
+  return Machine().hasDisplay;
 }
 
 int RunMainForm() {

@@ -69,7 +69,8 @@ void RegisterFormLoader();
 // created or written).
 int RunMainForm();
 
-// The about box of the "-a" switch: no owner and no licence link.
-void ShowAboutFromCommandLine();
+// The about box of the "-a" switch: no owner and no licence link. False when it could not be
+// shown (no display).
+bool ShowAboutFromCommandLine();
 
 }  // namespace zt

@@ -70,8 +70,7 @@ int RunPlainMode(const TShellActions& a, const TShellCommand& c) {
   switch (c.Mode) {
     case M::smAbout:
       if (!a.ShowAboutFromCommandLine) return NotAvailable("The about box");
-      a.ShowAboutFromCommandLine();
-      return rsDone;
+      return a.ShowAboutFromCommandLine() ? rsDone : rsFailed;
     case M::smRegisterAssociations:
       SetZentypRootPath(IncludeTrailingBackslash(ExtractFilePath(ParamStr(0))));
       if (a.RegisterFileAssociations) a.RegisterFileAssociations(false);
@@ -124,9 +123,8 @@ bool IsFileMode(M mode) {
 bool PassFileModeChecks(const TShellActions& a, M mode) {
   if (a.CheckAndRegisterAssociations && !a.CheckAndRegisterAssociations(false)) return false;
   try {
-    TOSVersion os = GetOsVersion();
-    bool nt = os == osWinNT4 || os == osWin2000 || os == osWinXP;
-    if (nt && (mode == M::smInstall || mode == M::smUninstallKeyboard) && a.IsAdministrator &&
+    if (NeedsAdministratorToInstall(GetOsVersion()) &&
+        (mode == M::smInstall || mode == M::smUninstallKeyboard) && a.IsAdministrator &&
         !a.IsAdministrator()) {
       ZentypMessage(a, SAdminOnly);
       return false;
@@ -160,8 +158,7 @@ int RunFileMode(const TShellActions& a, const TShellCommand& c) {
       return rsDone;
     case M::smView:
       if (!a.ViewFile) return NotAvailable("Viewing files");
-      a.ViewFile(c.FileName);
-      return rsDone;
+      return a.ViewFile(c.FileName) ? rsDone : rsFailed;
     case M::smUninstallKeyboard:
       if (!a.UninstallKeyboard) return NotAvailable("Uninstalling keyboards");
       result = a.UninstallKeyboard(c.FileName, flags);
@@ -205,7 +202,7 @@ int Run(const TShellActions& actions) {
     OpenHelpPage(SHelpPageUsage);
     return rsRejected;
   }
-  if (actions.MigrateCurrentUser) actions.MigrateCurrentUser();
+  if (actions.MigrateCurrentUser) actions.MigrateCurrentUser(command.Mode == M::smMigrateOnly);
   return IsFileMode(command.Mode) ? RunFileMode(actions, command) : RunPlainMode(actions, command);
 }
 

@@ -16,9 +16,11 @@ namespace zt {
 struct TShellActions {
   // Start-up
   std::function<void()> RunVisualKeyboard;
-  std::function<void()> MigrateCurrentUser;
+  // Again: "-m", which also tries the keyboards an earlier run could not migrate.
+  std::function<void(bool again)> MigrateCurrentUser;
   // Modes without a file
-  std::function<void()> ShowAboutFromCommandLine;
+  // False when the about box was not shown (no display): the run then fails.
+  std::function<bool()> ShowAboutFromCommandLine;
   std::function<void(bool isDeveloper)> RegisterFileAssociations;
   std::function<void()> UpdateUnknownLanguageLayout;
   std::function<void(bool isDeveloper)> UnregisterFileAssociations;
@@ -35,7 +37,9 @@ struct TShellActions {
   // Modes with a file
   std::function<bool(const std::string& fileName, bool silent)> InstallFile;
   std::function<void()> RefreshKeyboards;
-  std::function<void(const std::string& fileName)> ViewFile;
+  // False when nothing was shown (no display, or a file the viewer does not show): the run
+  // then fails.
+  std::function<bool(const std::string& fileName)> ViewFile;
   std::function<int(const std::string& name, unsigned flags)> UninstallKeyboard;
   std::function<int(const std::string& name, unsigned flags, const std::string& keyboard)>
       UninstallPackage;

@@ -8,6 +8,7 @@
 #include "core/product_urls.h"
 #include "core/zentyp_message.h"
 #include "core/ztp_inf_file.h"
+#include "platform/platform.h"
 #include "platform/rtl.h"
 #include "platform/unzip.h"
 #include "shell/forms/frm_view.h"
@@ -25,30 +26,39 @@ std::unique_ptr<TfrmViewPackage> CreateViewer() {
 
 constexpr uint8_t kViewMode = 0;
 
-}  // namespace
-
-void ViewFile(const std::string& FileName) {
-  if (IsZTPFile(FileName))
-    ViewPackageFile(FileName);
-  else if (IsZTXFile(FileName))
-    ViewKeyboardFile(FileName);
-  else if (IsZTNFile(FileName))
-    ShowZentypMessage(Format(SKeyboardSourceFile, {SZentypWebsite}));
-  else if (IsZPSFile(FileName))
-    ShowZentypMessage(Format(SPackageSourceFile, {SZentypWebsite}));
+// Without a display the window says so and is not shown: false then.
+bool ShowViewer(TfrmViewPackage& form) {
+  form.ShowModal();
+  return Machine().hasDisplay;
 }
 
-void ViewKeyboardFile(const std::string& FileName) {
+}  // namespace
+
+bool ViewFile(const std::string& FileName) {
+  if (IsZTPFile(FileName)) return ViewPackageFile(FileName);
+  if (IsZTXFile(FileName)) return ViewKeyboardFile(FileName);
+  if (IsZTNFile(FileName)) {
+    ShowZentypMessage(Format(SKeyboardSourceFile, {SZentypWebsite}));
+    return true;
+  }
+  if (IsZPSFile(FileName)) {
+    ShowZentypMessage(Format(SPackageSourceFile, {SZentypWebsite}));
+    return true;
+  }
+  return false;
+}
+
+bool ViewKeyboardFile(const std::string& FileName) {
   TKeyboardInfo info;
   const bool read = GetKeyboardInfo(FileName, info);
   auto form = CreateViewer();
   if (read) form->SetKeyboardInfo(info);
   form->SetMode(kViewMode);
   form->SetFileName(FileName);
-  form->ShowModal();
+  return ShowViewer(*form);
 }
 
-void ViewPackageFile(const std::string& FileName) {
+bool ViewPackageFile(const std::string& FileName) {
   // Declared first, so that it goes last: the window and the description are gone before the
   // folder with their files is removed, on every way out.
   TPackageTempDir temp;
@@ -63,7 +73,7 @@ void ViewPackageFile(const std::string& FileName) {
   form->SetPackage(&package);
   form->SetMode(kViewMode);
   form->SetFileName(FileName);
-  form->ShowModal();
+  return ShowViewer(*form);
 }
 
 }  // namespace zt

@@ -13,6 +13,7 @@
 #include "core/os_version.h"
 #include "core/product_roots.h"
 #include "core/reg_keyboards.h"
+#include "core/registry_layout.h"
 #include "core/shell_path.h"
 #include "core/system_services.h"
 #include "core/version_info.h"
@@ -24,6 +25,7 @@
 #include "install/install_package.h"
 #include "install/install_preferences.h"
 #include "install/migrate50.h"
+#include "install/product_files.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/prefix.h"
@@ -153,6 +155,7 @@ bool TfrmAppInstall::RunInstallSteps() {
   MigrateLocalMachine(Log.get());
 
   SetZentypRootPath(D);
+  if (AlreadyInstalled) StartProductFileRecord();
   pbProgress->setMaximum(Redist->Files().Count() + 3);
   ZTShellPath = D + "ztshell.exe";
 
@@ -223,6 +226,7 @@ bool TfrmAppInstall::CopyApplicationFiles(const std::string& S, const std::strin
         return false;
       }
       copiedFiles_.push_back(D + name);
+      RecordProductFile(name);
       LogLine("Copied file " + name);
     }
     if (!StepProgress()) return false;
@@ -239,6 +243,7 @@ void TfrmAppInstall::InstallAddinRow(const std::string& S, const std::string& D,
       return;
     }
     copiedFiles_.push_back(D + name);
+    RecordProductFile(name);
     LogLine("Copied addin '" + name + "'.");
     if (InstallAddin(D + name, "", ifSilent) == isInstalled)
       LogLine("Installed addin '" + name + "'.");
@@ -268,6 +273,14 @@ bool TfrmAppInstall::InstallPackageRow(const std::string& S, const TInstallOptio
 
 void TfrmAppInstall::RemoveCancelledFirstInstall() {
   UnregisterFileAssociations(false);
+  // Without its "root path" the next setup is a first install again, in a folder of the
+  // user's choice, rather than one over a folder that is gone; the record of the files
+  // copied goes with them.
+  TRegistry reg;
+  reg.SetRootKey(HKEY_LOCAL_MACHINE);
+  if (reg.OpenKey(regnames::SRegKey_Zentyp60, false))
+    for (const char* value : {regnames::SRegValue_RootPath, regnames::SRegValue_ProductFiles})
+      if (reg.ValueExists(value)) reg.DeleteValue(value);
   // Only what this run put there: a folder the user chose may hold files of their own.
   for (auto it = copiedFiles_.rbegin(); it != copiedFiles_.rend(); ++it)
     if (FileExists(*it)) DeleteFile(*it);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "forms/form.h"
@@ -170,7 +171,9 @@ class TfrmMain : public TForm {
   // Languages page (frm_main_languages.cpp)
   void CreateLanguagesPage();
   void InitLanguagesGrid();
-  void RefreshLanguages();
+  // After an install or uninstall reloaded the keyboards, the rows the user has not picked
+  // a keyboard for are read again from "Active Languages".
+  void RefreshLanguages(bool keyboardsReloaded = false);
   void LoadActiveLanguages(TStringList& list);
   void FillLanguageRow(int row, uint32_t hkl, const TStringList& list);
   void FillKeyboardCombo();
@@ -203,6 +206,8 @@ class TfrmMain : public TForm {
   bool FKeyboardsLoaded = false;
   bool FOptionsLoaded = false;
   bool FLanguagesLoaded = false;
+  // The layouts (HKLs) whose row the user picked a keyboard for since the last apply.
+  std::set<uint32_t> FLanguagePicks;
 
  private:
   void CreateKeyboardsPage();

@@ -112,7 +112,7 @@ void TfrmMain::RefreshKeyboards(bool initial) {
   FKeyboardsLoaded = true;
   if (!initial) {
     FillKeyboardList();
-    RefreshLanguages();
+    RefreshLanguages(true);
   }
 }
 

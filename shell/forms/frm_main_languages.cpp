@@ -169,7 +169,8 @@ void TfrmMain::LoadActiveLanguages(TStringList& list) {
   TStringList names;
   reg.GetValueNames(names);
   for (const std::string& name : names)
-    list.Add(name + "=" + reg.ReadString(name));
+    if (const std::optional<std::string> keyboard = ReadTextValue(reg, name))
+      list.Add(name + "=" + *keyboard);
 }
 
 void TfrmMain::FillLanguageRow(int row, uint32_t hkl, const TStringList& list) {
@@ -180,9 +181,8 @@ void TfrmMain::FillLanguageRow(int row, uint32_t hkl, const TStringList& list) {
   {
     TRegistry reg;
     reg.SetRootKey(HKEY_LOCAL_MACHINE);
-    if (reg.OpenKeyReadOnly(LayoutKey(RegHex8ToStr(layoutID))) &&
-        reg.ValueExists(regnames::SRegValue_LayoutText))
-      layoutName = reg.ReadString(regnames::SRegValue_LayoutText);
+    if (reg.OpenKeyReadOnly(LayoutKey(RegHex8ToStr(layoutID))))
+      layoutName = ReadTextValue(reg, regnames::SRegValue_LayoutText).value_or(layoutName);
   }
   layoutName = Blanked(layoutName);
 
@@ -226,16 +226,27 @@ void TfrmMain::FillKeyboardCombo() {
   }
 }
 
-void TfrmMain::RefreshLanguages() {
+void TfrmMain::RefreshLanguages(bool keyboardsReloaded) {
   FillKeyboardCombo();
   const std::vector<HKL> layouts = GetKeyboardLayoutList();
 
   for (int row = gridLang->RowCount() - 1; row >= 1; --row)
-    if (std::find(layouts.begin(), layouts.end(), RowHKL(*gridLang, row)) == layouts.end())
+    if (std::find(layouts.begin(), layouts.end(), RowHKL(*gridLang, row)) == layouts.end()) {
+      FLanguagePicks.erase(RowHKL(*gridLang, row));
       gridLang->DeleteRow(row);
+    }
 
   TStringList list;
   bool listLoaded = false;
+  // An install or uninstall may have tied a keyboard to a language ("Active Languages"):
+  // rows the user has not picked for show what it wrote, so that OK does not undo it.
+  if (keyboardsReloaded) {
+    LoadActiveLanguages(list);
+    listLoaded = true;
+    for (int row = 1; row < gridLang->RowCount(); ++row)
+      if (!FLanguagePicks.count(RowHKL(*gridLang, row)))
+        FillLanguageRow(row, RowHKL(*gridLang, row), list);
+  }
   for (HKL hkl : layouts) {
     bool held = false;
     for (int row = 1; row < gridLang->RowCount() && !held; ++row)
@@ -261,17 +272,13 @@ void TfrmMain::RefreshLanguages() {
 
   TRegistry reg;
   if (!reg.OpenKeyReadOnly(regnames::SRegKey_Zentyp60)) return;
-  const std::string layout = reg.ReadString(regnames::SRegValue_UnderlyingLayout);
-  if (layout.empty()) {
-    lblUnderlyingLayout->SetCaption(SDefaultLayout);
-    return;
-  }
+  const std::string layout = ReadTextValue(reg, regnames::SRegValue_UnderlyingLayout).value_or("");
+  std::optional<std::string> caption;
   TRegistry machine;
   machine.SetRootKey(HKEY_LOCAL_MACHINE);
-  if (machine.OpenKeyReadOnly(LayoutKey(layout)))
-    lblUnderlyingLayout->SetCaption(machine.ReadString(regnames::SRegValue_LayoutText));
-  else
-    lblUnderlyingLayout->SetCaption(SDefaultLayout);
+  if (!layout.empty() && machine.OpenKeyReadOnly(LayoutKey(layout)))
+    caption = ReadTextValue(machine, regnames::SRegValue_LayoutText);
+  lblUnderlyingLayout->SetCaption(caption.value_or(SDefaultLayout));
 }
 
 bool TfrmMain::SaveLanguages() {
@@ -285,6 +292,8 @@ bool TfrmMain::SaveLanguages() {
     const std::string name = gridLang->Cells(colName, row);
     if (!name.empty()) reg.WriteString(RegHex8ToStr(RowHKL(*gridLang, row)), name);
   }
+  // The key now holds what the grid shows.
+  FLanguagePicks.clear();
   return true;
 }
 
@@ -302,6 +311,7 @@ void TfrmMain::gridLangSetEditText(QObject*, int col, int row, const std::string
   const size_t p = value.find(kPartSeparator);
   if (p == std::string::npos) return;
   gridLang->SetCells(colKeyboard, row, value.substr(0, p));
+  FLanguagePicks.insert(RowHKL(*gridLang, row));
   const std::string name = value.substr(p + 1, kMaxRegistryName);
   if (name != gridLang->Cells(colName, row)) {
     gridLang->SetCells(colName, row, name);

@@ -26,13 +26,12 @@ std::string Which(const char* name) {
 class MainWindowEndToEnd : public testing::Test {
  protected:
   std::map<std::string, std::string> Env(bool display = false) {
-    std::map<std::string, std::string> env = {
-        {"ZENTYP_PREFIX", machine_.Root() + "/prefix"},
-        {"XDG_RUNTIME_DIR", machine_.Root() + "/run"},
-        {"ZENTYP_WINVER", ""},
-        {"ZENTYP_RIGHTS", ""},
-        {"LSAN_OPTIONS", "suppressions=" ZT_SOURCE_DIR "/tests/lsan.supp:print_suppressions=0"},
-        {"ZT_BIN", ZT_PRODUCT_DIR}};
+    std::map<std::string, std::string> env = {{"ZENTYP_PREFIX", machine_.Root() + "/prefix"},
+                                              {"XDG_RUNTIME_DIR", machine_.Root() + "/run"},
+                                              {"ZENTYP_WINVER", ""},
+                                              {"ZENTYP_RIGHTS", ""},
+                                              {"LSAN_OPTIONS", ZT_LSAN_OPTIONS},
+                                              {"ZT_BIN", ZT_PRODUCT_DIR}};
     if (display) {
       // The tests run on Qt's offscreen platform; these programs go to the X server.
       env["QT_QPA_PLATFORM"] = "xcb";

@@ -18,14 +18,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(ProductUninstallEndToEnd, TheInstalledProgramAndTheCleanupProgramLeaveNothing) {
-  test::ScopedPlatform machine;
-  const std::string prefix = machine.Root() + "/prefix";
-  const std::map<std::string, std::string> env = {
-      {"ZENTYP_PREFIX", prefix}, {"XDG_RUNTIME_DIR", machine.Root() + "/run"},
-      {"DISPLAY", ""},           {"WAYLAND_DISPLAY", ""},
-      {"ZENTYP_WINVER", ""},     {"ZENTYP_RIGHTS", ""}};
-  const fs::path folder = prefix + "/drive_c/Program Files/Quenderwick/Zentyp";
+// The product as the setup leaves it in the prefix's "C:\Program Files\Quenderwick\Zentyp":
+// its files and its all-users records.
+fs::path InstallProduct(test::ScopedPlatform& machine,
+                        const std::map<std::string, std::string>& env) {
+  const fs::path folder = env.at("ZENTYP_PREFIX") + "/drive_c/Program Files/Quenderwick/Zentyp";
   fs::create_directories(folder);
   // The files the setup copies: links of the build are copied as the files they name.
   for (const char* name :
@@ -40,7 +37,24 @@ TEST(ProductUninstallEndToEnd, TheInstalledProgramAndTheCleanupProgramLeaveNothi
                       "\\Quenderwick Zentyp 6.0]\r\n"
                       "\"UninstallString\"=\"\\\"C:\\\\Program Files\\\\Quenderwick\\\\Zentyp\\\\"
                       "ztshell.exe\\\" -pru\"\r\n");
-  ASSERT_EQ(test::RunProgram({test::ProductBinary("ztreg"), "import", reg}, env).exitCode, 0);
+  EXPECT_EQ(test::RunProgram({test::ProductBinary("ztreg"), "import", reg}, env).exitCode, 0);
+  return folder;
+}
+
+std::map<std::string, std::string> Env(test::ScopedPlatform& machine, const char* rights) {
+  return {{"ZENTYP_PREFIX", machine.Root() + "/prefix"},
+          {"XDG_RUNTIME_DIR", machine.Root() + "/run"},
+          {"DISPLAY", ""},
+          {"WAYLAND_DISPLAY", ""},
+          {"ZENTYP_WINVER", ""},
+          {"ZENTYP_RIGHTS", rights}};
+}
+
+TEST(ProductUninstallEndToEnd, TheInstalledProgramAndTheCleanupProgramLeaveNothing) {
+  test::ScopedPlatform machine;
+  const std::map<std::string, std::string> env = Env(machine, "");
+  const std::string prefix = env.at("ZENTYP_PREFIX");
+  const fs::path folder = InstallProduct(machine, env);
 
   auto result = test::RunProgram({(folder / "ztshell.exe").string(), "-pru", "-s"}, env, 90);
   EXPECT_EQ(result.exitCode, 0) << result.err;
@@ -56,6 +70,23 @@ TEST(ProductUninstallEndToEnd, TheInstalledProgramAndTheCleanupProgramLeaveNothi
   for (const auto& entry : fs::recursive_directory_iterator(prefix + "/drive_c"))
     if (entry.path().filename() == "ztuninst.exe") cleanupLeft = true;
   EXPECT_FALSE(cleanupLeft);
+}
+
+// A normal user is refused with status 1 before anything is removed.
+TEST(ProductUninstallEndToEnd, ANormalUserIsRefused) {
+  test::ScopedPlatform machine;
+  const std::map<std::string, std::string> env = Env(machine, "user");
+  const fs::path folder = InstallProduct(machine, env);
+  const auto before =
+      test::RunProgram({test::ProductBinary("ztreg"), "export", "HKLM\\Software"}, env).out;
+  auto result = test::RunProgram({(folder / "ztshell.exe").string(), "-pru", "-s"}, env, 90);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("You must be an administrator to uninstall Zentyp."), std::string::npos)
+      << result.err;
+  EXPECT_EQ(test::RunProgram({test::ProductBinary("ztreg"), "export", "HKLM\\Software"}, env).out,
+            before);
+  for (const char* name : {"ztshell.exe", "zentyp.exe", "zentyp32.dll", "ztuninst.bin"})
+    EXPECT_TRUE(fs::exists(folder / name)) << name;
 }
 
 TEST(CleanupProgram, RemovesTheFilesAndTheirEmptyFoldersAsksForTheRestartAndGoesItself) {

@@ -43,8 +43,7 @@ class VisualKeyboardEndToEnd : public testing::Test {
     Save("WAYLAND_DISPLAY", nullptr);
     Save("ZENTYP_WINVER", nullptr);
     // What Qt's X11 platform and D-Bus keep until the program ends is not the program's.
-    if (!std::getenv("LSAN_OPTIONS"))
-      Save("LSAN_OPTIONS", "suppressions=" ZT_SOURCE_DIR "/tests/lsan.supp:print_suppressions=0");
+    if (!std::getenv("LSAN_OPTIONS")) Save("LSAN_OPTIONS", ZT_LSAN_OPTIONS);
     PlatformConfig config = PlatformConfig::FromEnvironment();
     previous_ = Platform::Install(std::make_unique<Platform>(config));
   }

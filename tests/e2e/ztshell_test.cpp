@@ -108,7 +108,7 @@ TEST_F(ZtshellTest, ExitStatusesAsAShellSeesThem) {
       {"offscreen with a display named",
        {"-a"},
        {{"DISPLAY", ":97"}, {"QT_QPA_PLATFORM", "offscreen"}},
-       0,
+       1,
        "needs a display",
        ""},
   };

@@ -39,6 +39,7 @@ class ZtshellViewTest : public testing::Test {
   test::ScopedPlatform machine_;
 };
 
+// A viewer that could not be shown did not do the run's job: status 1.
 TEST_F(ZtshellViewTest, APackageWithoutADisplayEndsCleanlyAndLeavesNoTemporaryFolder) {
   const std::string package = machine_.Scratch("view me.ztp");
   test::ZipWriter()
@@ -47,7 +48,7 @@ TEST_F(ZtshellViewTest, APackageWithoutADisplayEndsCleanlyAndLeavesNoTemporaryFo
       .Stored("k.ztx", test::ZtxWriter().Texts("K", "", "").Build())
       .WriteTo(package);
   auto result = Run({"-v", package});
-  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.exitCode, 1) << result.err;
   EXPECT_NE(result.err.find("View Package - view me.ztp - Zentyp"), std::string::npos)
       << result.err;
   EXPECT_NE(result.err.find("needs a display"), std::string::npos) << result.err;
@@ -69,6 +70,15 @@ TEST_F(ZtshellViewTest, ASourceFileShowsItsMessage) {
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_NE(result.err.find("This is a keyboard source file."), std::string::npos) << result.err;
   EXPECT_EQ(result.err.find("needs a display"), std::string::npos) << "no window";
+}
+
+TEST_F(ZtshellViewTest, AFileOfAnotherTypeShowsNothingAndFails) {
+  const std::string notes = machine_.Scratch("notes.txt");
+  test::WriteHostFile(notes, "just text");
+  auto result = Run({"-v", notes});
+  EXPECT_EQ(result.exitCode, 1) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, "");
 }
 
 }  // namespace

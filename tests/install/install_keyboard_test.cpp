@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/prompter.h"
+#include "platform/registry/registry.h"
 #include "platform/windows.h"
 #include "tests/install/install_machine.h"
 #include "tests/support/ztx_writer.h"
@@ -101,6 +102,73 @@ TEST(InstallKeyboard, TakesTheLowestFreeLayoutNumberAndTheLayoutFileOfTheSystem)
     EXPECT_EQ(InstallKeyboard("C:\\in\\Test.ztx", "", ifSilent), isInstalled);
     EXPECT_EQ(m.Value(HKEY_LOCAL_MACHINE, kKeyboards + "Test", "zentyp keyboard id"), c.id);
     EXPECT_EQ(m.Value(HKEY_LOCAL_MACHINE, kLayouts + c.id, "layout file"), c.layoutFile);
+  }
+}
+
+// "layout id" is one more than the largest of all layout keys, at least 1, so two keyboards
+// in a row take the next two.
+TEST(InstallKeyboard, GivesEachLayoutKeyTheNextLayoutId) {
+  struct Case {
+    const char* name;
+    const char* added;  // a "layout id" written into a layout of the machine; "" removes them all
+    const char* first;
+    const char* second;
+  } cases[] = {
+      {"the machine's own", nullptr, "0015", "0016"},
+      {"a larger one", "00C0", "00C1", "00C2"},
+      {"none", "", "0001", "0002"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InstallMachine m;
+    if (c.added && *c.added) {
+      m.SetValue(HKEY_LOCAL_MACHINE, kLayouts + "00000409", "layout id", c.added);
+    } else if (c.added) {
+      TRegistry reg;
+      reg.SetRootKey(HKEY_LOCAL_MACHINE);
+      ASSERT_TRUE(reg.OpenKey(kLayouts, false));
+      TStringList layouts;
+      reg.GetKeyNames(layouts);
+      for (const std::string& layout : layouts) {
+        TRegistry key;
+        key.SetRootKey(HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(key.OpenKey(kLayouts + layout, false));
+        key.DeleteValue("layout id");
+      }
+    }
+    m.WriteKeyboard("C:\\in\\First.ztx");
+    m.WriteKeyboard("C:\\in\\Second.ztx");
+    ASSERT_EQ(InstallKeyboard("C:\\in\\First.ztx", "", ifSilent), isInstalled);
+    ASSERT_EQ(InstallKeyboard("C:\\in\\Second.ztx", "", ifSilent), isInstalled);
+    EXPECT_EQ(m.Value(HKEY_LOCAL_MACHINE, kLayouts + "000105FE", "layout id"), c.first);
+    EXPECT_EQ(m.Value(HKEY_LOCAL_MACHINE, kLayouts + "000205FE", "layout id"), c.second);
+  }
+}
+
+// The file's hotkey value as it is, modifiers included (0x10000 Alt, 0x20000 Ctrl, 0x40000
+// Shift), in decimal.
+TEST(InstallKeyboard, RecordsTheFilesHotkeyWithItsModifiers) {
+  struct Case {
+    uint32_t hotkey;
+    const char* recorded;
+  } cases[] = {
+      {0, "0"},
+      {0x1004B, "65611"},   // Alt + K
+      {0x2004B, "131147"},  // Ctrl + K
+      {0x4004B, "262219"},  // Shift + K
+      {0x70070, "458864"},  // Shift + Ctrl + Alt + F1
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.recorded);
+    InstallMachine m;
+    m.WriteFile("C:\\in\\Test.ztx", test::ZtxWriter()
+                                        .Texts("Test keyboard", "", "")
+                                        .LanguageID(0x0409)
+                                        .HotKey(c.hotkey)
+                                        .Build());
+    ASSERT_EQ(InstallKeyboard("C:\\in\\Test.ztx", "", ifSilent), isInstalled);
+    EXPECT_EQ(m.Value(HKEY_LOCAL_MACHINE, kKeyboards + "Test", "zentyp default hotkey"),
+              c.recorded);
   }
 }
 

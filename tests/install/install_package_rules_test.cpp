@@ -82,19 +82,12 @@ TEST(InstallPackageNames, APackageFileNameNoWindowsNameHasIsRefusedBeforeAnythin
 }
 
 TEST(InstallPackageNames, StartMenuNamesThatLeaveTheirFolderOrWindowsRefusesMakeNoItem) {
-  const char* const bad[] = {"..\\..\\Evil",
-                             "sub\\..\\..\\Evil",
-                             "C:\\Evil",
-                             "\\Evil",
-                             "a:b",
-                             "a*b",
-                             "a?b",
-                             "a\"b",
-                             "a<b",
-                             "a>b",
-                             "a|b",
-                             "a\x01"
-                             "b"};
+  const char* const bad[] = {"..\\..\\Evil", "sub\\..\\..\\Evil",
+                             "C:\\Evil",     "\\Evil",
+                             "a:b",          "a*b",
+                             "a?b",          "a\"b",
+                             "a<b",          "a>b",
+                             "a|b",          "a\001b"};
   for (const char* name : bad) {
     SCOPED_TRACE(name);
     {  // as the Start Menu path: no items at all, and no uninstall record

@@ -308,7 +308,7 @@ TEST(InstallPackage, BrokenArchivesAndFailingMembersRaiseAndLeaveNoTemporaryFold
        test::ZipWriter()
            .Stored("ztp.inf", "[Package]\r\nVersion=6.0\r\n[Files]\r\n0=\"x\",\"gone.txt\",0\r\n")
            .Build(),
-       false, ""},
+       false, "The file 'gone.txt' does not exist in the archive."},
       {"a corrupt keyboard", With("bad.ztx", "not a keyboard").Zip().Build(), false,
        "The keyboard 'bad.ztx' was unable to be installed."},
       {"a nested package that does not unpack", With("inner.ztp", "not an archive").Zip().Build(),
@@ -317,7 +317,7 @@ TEST(InstallPackage, BrokenArchivesAndFailingMembersRaiseAndLeaveNoTemporaryFold
        With("Inner.ztp", inner.Zip().Build()).Zip().Build(), true,
        "The package 'Inner.ztp' was unable to be installed."},
       {"an unreadable visual keyboard", With("v.zvk", "not a visual keyboard").Zip().Build(), false,
-       ""},
+       "Not a valid Zentyp Visual Keyboard File"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -332,9 +332,7 @@ TEST(InstallPackage, BrokenArchivesAndFailingMembersRaiseAndLeaveNoTemporaryFold
       InstallPackage(kArchive, ifSilent);
       ADD_FAILURE() << "no exception";
     } catch (const Exception& e) {
-      if (!c.message.empty()) {
-        EXPECT_EQ(e.Message(), c.message);
-      }
+      EXPECT_EQ(e.Message(), c.message);
     }
     EXPECT_TRUE(TempFolderIsEmpty());
   }

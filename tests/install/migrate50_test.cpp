@@ -4,9 +4,12 @@
 
 #include "core/directories.h"
 #include "core/registry_layout.h"
+#include "install/app_install_log.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/registry/registry.h"
+#include "platform/temp_files.h"
+#include "tests/support/install_log_reader.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/scoped_platform.h"
 #include "tests/support/scripted_prompter.h"
@@ -167,12 +170,30 @@ TEST_F(Migrate50Test, ABadKeyboardStaysFor5_0AndTheRestIsMigratedOnce) {
   EXPECT_EQ(Dump(HKEY_CURRENT_USER, k50 + "\\Installed Keyboards"), "[Future][Typed]");
   EXPECT_EQ(Dump(HKEY_CURRENT_USER, k50), "[Installed Keyboards]");
 
-  // A later run retries only what failed: the values carried over are not copied again.
+  // Each is marked as shown: a later run skips it without a message (and says so in the
+  // setup's log), and does not copy the values carried over again.
+  EXPECT_EQ(Dump(HKEY_CURRENT_USER, Kbd50("Future")),
+            "zentyp file=" + dir + "Future.ztx;zentyp not migrated=1;");
   Write(HKEY_CURRENT_USER, k60, "simulate altgr", "newer");
   prompter_.Clear();
-  EXPECT_TRUE(MigrateCurrentUser());
-  EXPECT_EQ(prompter_.Texts().size(), 2u);
+  {
+    TAppInstallLog log(true);
+    EXPECT_TRUE(MigrateCurrentUser(&log));
+    EXPECT_TRUE(MigrateCurrentUser());
+  }
+  EXPECT_TRUE(prompter_.Prompts().empty());
+  const std::vector<std::string> lines = test::InstallLogFileTexts(GetTempPath() + "zt60inst.log");
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end() - 1),
+            (std::vector<std::string>{
+                "Skipping the Zentyp 5.0 keyboard 'Future', which could not be migrated before",
+                "Skipping the Zentyp 5.0 keyboard 'Typed', which could not be migrated before"}));
   EXPECT_EQ(Dump(HKEY_CURRENT_USER, k60).find("simulate altgr=newer;"), 0u);
+
+  // Asked for again ("-m"), the migration tries them and shows what still fails.
+  prompter_.Clear();
+  EXPECT_TRUE(MigrateCurrentUser(nullptr, true));
+  EXPECT_EQ(prompter_.Texts(), texts);
+  EXPECT_EQ(Dump(HKEY_CURRENT_USER, k50 + "\\Installed Keyboards"), "[Future][Typed]");
 
   ASSERT_TRUE(DeleteFile(dir + "ztp.inf"));
   {
@@ -181,7 +202,7 @@ TEST_F(Migrate50Test, ABadKeyboardStaysFor5_0AndTheRestIsMigratedOnce) {
     reg.WriteString("zentyp file", "C:\\Zentyp50\\Typed.ztx");
   }
   prompter_.Clear();
-  EXPECT_TRUE(MigrateCurrentUser());
+  EXPECT_TRUE(MigrateCurrentUser(nullptr, true));
   EXPECT_TRUE(prompter_.Prompts().empty());
   EXPECT_EQ(Dump(HKEY_CURRENT_USER, Sub60("Installed Keyboards")), "[Future][Good][Typed]");
   EXPECT_EQ(Dump(HKEY_CURRENT_USER, k50), "-");

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "core/directories.h"
 #include "core/registry_layout.h"
 #include "core/runtime.h"
@@ -18,6 +20,7 @@
 #include "platform/files.h"
 #include "platform/mutex.h"
 #include "platform/paths.h"
+#include "platform/platform.h"
 #include "platform/reboot.h"
 #include "platform/temp_files.h"
 #include "tests/install/install_machine.h"
@@ -114,7 +117,7 @@ TEST_F(ProductTest, UninstallRemovesTheProductAndHandsTheProgramToTheCleanupProg
                        "Removing all other Zentyp registry entries",
                        "Copying ztuninst.bin to '" + temp + "ztuninst.exe'",
                        "Deleting files from Zentyp directory",
-                       "Deleting file '" + kFolder + "other.txt'",
+                       "Left in place: '" + kFolder + "other.txt'",
                        "Deleting file '" + kFolder + "zentyp.chm'",
                        "Deleting file '" + kFolder + "zentyp.exe'",
                        "Deleting file '" + kFolder + "zentyp32.dll'",
@@ -132,6 +135,7 @@ TEST_F(ProductTest, UninstallRemovesTheProductAndHandsTheProgramToTheCleanupProg
   EXPECT_TRUE(Exists(temp + "ztuninst.exe"));
   EXPECT_TRUE(Exists(kFolder + "ztshell.exe"));
   EXPECT_TRUE(Exists(kFolder + "Sub\\keep.txt"));
+  EXPECT_TRUE(Exists(kFolder + "other.txt"));
   EXPECT_FALSE(Exists(kUserMenu));
   EXPECT_TRUE(ProductKeysGone());
   EXPECT_EQ(Value(HKEY_CURRENT_USER, kRun, "other"), "kept");
@@ -160,6 +164,80 @@ TEST_F(ProductTest, TheRuntimeRunningOrACancelRemovesNothing) {
   EXPECT_TRUE(Exists(kFolder + "other.txt"));
   EXPECT_TRUE(Exists(kUserMenu));
   EXPECT_EQ(CleanupArguments(), "not started");
+}
+
+// The product folder may hold other programs' files: only what the setup copied there (as it
+// recorded, or for a product set up before that record, what this build's installation set
+// copies) and its install log go.
+TEST_F(ProductTest, OnlyTheProductsOwnFilesAreDeleted) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> record;
+    std::vector<std::string> deleted, left;
+  } cases[] = {
+      {"recorded",
+       "ztshell.exe|ZENTYP.EXE|zentyp32.dll|zentyp.chm|zlicence.htm|ztuninst.bin|addin.zta",
+       {"addin.zta", "zentyp.chm", "zentyp.exe", "zentyp32.dll", "zlicence.htm", "zt60inst.log",
+        "ztuninst.bin"},
+       {"notes.txt", "other.txt", "othertool.exe", "zthelp"}},
+      {"set up before the record",
+       std::nullopt,
+       {"zentyp.chm", "zentyp.exe", "zentyp32.dll", "zlicence.htm", "zt60inst.log", "zthelp",
+        "ztuninst.bin"},
+       {"addin.zta", "notes.txt", "other.txt", "othertool.exe"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* file :
+         {"ztshell.exe", "zentyp.exe", "zentyp32.dll", "zentyp.chm", "zlicence.htm", "ztuninst.bin",
+          "zthelp", "addin.zta", "zt60inst.log", "notes.txt", "othertool.exe"})
+      WriteFile(kFolder + file, file);
+    SetValue(HKEY_LOCAL_MACHINE, SRegKey_Zentyp60, SRegValue_RootPath, kFolder);
+    if (c.record) SetValue(HKEY_LOCAL_MACHINE, SRegKey_Zentyp60, "product files", *c.record);
+    EXPECT_TRUE(ProductUninstall(true));
+    const std::vector<std::string> log = Log();
+    auto logged = [&](const std::string& line) {
+      return std::find(log.begin(), log.end(), line) != log.end();
+    };
+    for (const std::string& file : c.deleted) {
+      EXPECT_FALSE(Exists(kFolder + file)) << file;
+      EXPECT_TRUE(logged("Deleting file '" + kFolder + file + "'")) << file;
+    }
+    for (const std::string& file : c.left) {
+      EXPECT_TRUE(Exists(kFolder + file)) << file;
+      EXPECT_TRUE(logged("Left in place: '" + kFolder + file + "'")) << file;
+    }
+    EXPECT_TRUE(Exists(kFolder + "ztshell.exe"));  // the clean-up program's
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, SRegKey_Zentyp60));
+    launcher_.starts.clear();
+  }
+}
+
+// Where installing and uninstalling keyboards needs an administrator, so does uninstalling the
+// product: a normal user is told so before anything is asked or removed.
+TEST_F(ProductTest, ANormalUserIsRefusedTheUninstallWhereKeyboardsNeedAnAdministrator) {
+  BecomeUser();
+  for (const char* system : {"nt4", "2000", "xp", "98"}) {
+    SCOPED_TRACE(system);
+    machine_->MutableConfig().version = OsVersionFromName(system);
+    const bool refused = std::string(system) != "98";
+    for (bool silent : refused ? std::vector<bool>{false, true} : std::vector<bool>{true}) {
+      prompts_.Clear();
+      EXPECT_EQ(ProductUninstall(silent), !refused);
+      if (!refused) break;
+      EXPECT_EQ(Log(), Lines({"Uninstalling from " + kFolder,
+                              "Uninstall cancelled: administrator rights are needed"}));
+      EXPECT_EQ(prompts_.Texts(),
+                std::vector<std::string>{"You must be an administrator to uninstall Zentyp."});
+      EXPECT_TRUE(forms_.Calls().empty());
+      EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, SRegKey_UninstallProduct));
+      EXPECT_EQ(Value(HKEY_CURRENT_USER, kRun, SRegValue_WindowsRun_Zentyp), "\"x\"");
+      EXPECT_TRUE(Exists(kFolder + "zentyp32.dll"));
+      EXPECT_TRUE(Exists(kUserMenu));
+      EXPECT_EQ(CleanupArguments(), "not started");
+    }
+  }
+  EXPECT_TRUE(ProductKeysGone());  // by the uninstall the 95 family lets run
 }
 
 TEST_F(ProductTest, AFileInUseAsksTheCleanupProgramForTheRestart) {
@@ -316,6 +394,19 @@ TEST_F(ProductTest, TheRuntimeLibraryIsLockedWhenItCannotBeOpenedAlone) {
   EXPECT_FALSE(IsRuntimeDllLocked());  // no value
   ASSERT_TRUE(reg.DeleteKey(SRegKey_Zentyp60));
   EXPECT_FALSE(IsRuntimeDllLocked());  // no key
+}
+
+// A normal user may not replace the runtime library (it counts as in use): a restart would not
+// help him, so he is told what would.
+TEST_F(ProductTest, TheSetupTellsANormalUserToBeAnAdministrator) {
+  BecomeUser();
+  ASSERT_TRUE(IsRuntimeDllLocked());
+  EXPECT_EQ(ProductInstall(false, true), mrCancel);
+  EXPECT_EQ(prompts_.Texts(),
+            std::vector<std::string>{"You must be an administrator to install Zentyp."});
+  EXPECT_EQ(Value(HKEY_CURRENT_USER, kRun, SRegValue_WindowsRun_Zentyp), "\"x\"");
+  EXPECT_FALSE(RestartRequested());
+  EXPECT_TRUE(forms_.Calls().empty());
 }
 
 TEST_F(ProductTest, TheSetupAsksWhenTheRuntimeLibraryIsInUseAndOpensTheWizardOtherwise) {

@@ -13,6 +13,7 @@
 #include "platform/rtl.h"
 #include "tests/install/install_machine.h"
 #include "tests/support/font_writer.h"
+#include "tests/support/pending_operations.h"
 
 namespace zt {
 namespace {
@@ -26,27 +27,47 @@ const std::string kFontsKey = regnames::SRegKey_FontsNT;
 const std::string kAddins = std::string(regnames::SRegKey_Zentyp60) + "\\Add-ins";
 
 TEST(UninstallFont, RemovesOnlyAFontRegisteredUnderItsOwnFile) {
-  enum class Font { Good, InUse, Unreadable, Missing };
+  enum class Font { Good, Unreadable, Missing };
+  const std::string inUse = " is still in use.  It will be removed next time you restart Windows.";
   struct Case {
     const char* name;
     Font font;
+    bool inUse;                  // the file cannot be deleted now
     const char* registeredFile;  // the data of "Test Sans (TrueType)"
     TUninstallResult result;
     bool valueKept, fileKept;
     std::vector<std::string> messages;
   } cases[] = {
-      {"removed", Font::Good, "TEST.TTF", urDone, false, false, {}},
-      {"another file's", Font::Good, "other.ttf", urDone, true, true, {}},
+      {"removed", Font::Good, false, "TEST.TTF", urDone, false, false, {}},
+      {"another file's", Font::Good, false, "other.ttf", urDone, true, true, {}},
       {"in use",
-       Font::InUse,
+       Font::Good,
+       true,
        "test.ttf",
        urRebootNeeded,
        false,
        true,
-       {"The font 'Test Sans' is still in use.  It will be removed next time you restart "
-        "Windows."}},
-      {"unreadable", Font::Unreadable, "test.ttf", urDone, false, true, {}},
-      {"missing", Font::Missing, "test.ttf", urDone, false, false, {}},
+       {"The font 'Test Sans'" + inUse}},
+      // A file that can no longer be read goes when a registration named it, under its file
+      // name.
+      {"unreadable", Font::Unreadable, false, "test.ttf", urDone, false, false, {}},
+      {"unreadable, in use",
+       Font::Unreadable,
+       true,
+       "test.ttf",
+       urRebootNeeded,
+       false,
+       true,
+       {"The font 'test.ttf'" + inUse}},
+      {"unreadable, named by no value",
+       Font::Unreadable,
+       false,
+       "other.ttf",
+       urDone,
+       true,
+       true,
+       {}},
+      {"missing", Font::Missing, false, "test.ttf", urDone, false, false, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -60,7 +81,7 @@ TEST(UninstallFont, RemovesOnlyAFontRegisteredUnderItsOwnFile) {
     PlatformService<FontResources>().Add(installed);
     m.SetValue(HKEY_LOCAL_MACHINE, kFontsKey, "Test Sans (TrueType)", c.registeredFile);
     m.SetValue(HKEY_LOCAL_MACHINE, kFontsKey, "Another (TrueType)", "another.ttf");
-    if (c.font == Font::InUse) {
+    if (c.inUse) {
       auto faults = std::make_unique<InjectedFileFaults>();
       faults->Fail(FileOperation::Delete, installed, ERROR_SHARING_VIOLATION);
       Platform::Current().Replace<FileFaults>(std::move(faults));
@@ -70,8 +91,9 @@ TEST(UninstallFont, RemovesOnlyAFontRegisteredUnderItsOwnFile) {
               c.valueKept);
     EXPECT_EQ(m.Value(HKEY_LOCAL_MACHINE, kFontsKey, "Another (TrueType)"), "another.ttf");
     EXPECT_EQ(m.Exists(installed), c.fileKept);
+    EXPECT_EQ(test::ScheduledForDeletion(installed), c.inUse);
     EXPECT_EQ(m.prompts_.Texts(), c.messages);
-    if (c.font == Font::Good || c.font == Font::InUse) {
+    if (c.font == Font::Good) {
       EXPECT_EQ(PlatformService<FontResources>().Holds(installed), c.valueKept);
     }
   }

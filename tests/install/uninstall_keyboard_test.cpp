@@ -1,3 +1,5 @@
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 #include "core/registry_layout.h"
@@ -7,7 +9,9 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/prompter.h"
+#include "platform/registry/regedit4.h"
 #include "tests/install/install_machine.h"
+#include "tests/support/pending_operations.h"
 
 namespace zt {
 namespace {
@@ -27,6 +31,21 @@ InjectedFileFaults& InjectFaults() {
   InjectedFileFaults& ref = *faults;
   Platform::Current().Replace<FileFaults>(std::move(faults));
   return ref;
+}
+
+// Moves the machine's registry into a store file that keeps every key of that name when asked
+// to delete it, as Windows keeps a key whose rights forbid deleting it.
+void KeepKeysNamed(InstallMachine& m, const std::string& name) {
+  const std::string text = ExportRegEdit4(PlatformService<RegistryStore>());
+  const std::string file = m.machine_.Scratch("registry.db");
+  m.machine_->Replace<RegistryStore>(std::make_unique<RegistryStore>(file));
+  ApplyRegEdit4(PlatformService<RegistryStore>(), ParseRegEdit4(text));
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  const std::string trigger = "CREATE TRIGGER keep BEFORE DELETE ON reg_keys WHEN OLD.name = '" +
+                              name + "' BEGIN SELECT RAISE(IGNORE); END";
+  EXPECT_EQ(sqlite3_exec(db, trigger.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
 }
 
 TEST_F(InstallTest, UninstallAfterInstallLeavesNothingOfTheKeyboard) {
@@ -54,10 +73,13 @@ TEST(UninstallKeyboard, HandlesTheStatesItFindsAndTellsTheWorstResult) {
     VisualKeyboardGone,
     VisualKeyboardInUse,
     WindowsLayoutId,
+    ForeignLayoutId,
     SharedLayoutId,
     StalePackage,
     FileInUse,
+    FolderGone,
     NoFileValue,
+    KeyboardKeyKept,
   };
   struct Case {
     const char* name;
@@ -79,6 +101,8 @@ TEST(UninstallKeyboard, HandlesTheStatesItFindsAndTellsTheWorstResult) {
        {"The file 'C:\\in\\Test.zvk' is currently in use."},
        false},
       {"Windows layout id", Change::WindowsLayoutId, urDone, {}, true},
+      // Another program's layout: the high word is not 0, but the low word is not ours.
+      {"foreign layout id", Change::ForeignLayoutId, urDone, {}, true},
       {"shared layout id", Change::SharedLayoutId, urDone, {}, true},
       {"stale package name", Change::StalePackage, urDone, {}, false},
       {"file in use",
@@ -88,15 +112,24 @@ TEST(UninstallKeyboard, HandlesTheStatesItFindsAndTellsTheWorstResult) {
         "The directory '" + kAllUsersRoot +
             "Test' is in currently use.  It will be removed on the next reboot"},
        false},
+      // A folder that has gone needs no restart to go.
+      {"folder gone", Change::FolderGone, urDone, {"The file '" + kFile + "' was missing."}, false},
       {"no file value",
        Change::NoFileValue,
        urFailed,
        {"The keyboard named 'Test' was not found and could not be uninstalled."},
        true},
+      // The rest still goes.
+      {"keyboard key kept",
+       Change::KeyboardKeyKept,
+       urFailed,
+       {"Unable to delete registry setting '" + kKeyboards + "Test' for keyboard 'Test keyboard'"},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     InstallMachine m;
+    if (c.change == Change::KeyboardKeyKept) KeepKeysNamed(m, "Test");
     m.WriteKeyboard("C:\\in\\Test.ztx");
     ASSERT_EQ(InstallKeyboard("C:\\in\\Test.ztx", "", ifSilent), isInstalled);
     const std::string key = kKeyboards + "Test";
@@ -120,6 +153,11 @@ TEST(UninstallKeyboard, HandlesTheStatesItFindsAndTellsTheWorstResult) {
         m.SetValue(HKEY_LOCAL_MACHINE, layoutKey, "layout text", "US");
         m.SetValue(HKEY_LOCAL_MACHINE, key, "zentyp keyboard id", "00000409");
         break;
+      case Change::ForeignLayoutId:
+        layoutKey = kLayouts + "00010409";
+        m.SetValue(HKEY_LOCAL_MACHINE, layoutKey, "layout text", "US (another program's)");
+        m.SetValue(HKEY_LOCAL_MACHINE, key, "zentyp keyboard id", "00010409");
+        break;
       case Change::SharedLayoutId:
         layoutKey = kLayouts + "000005FE";
         m.SetValue(HKEY_LOCAL_MACHINE, layoutKey, "layout text", "Unknown layout");
@@ -130,6 +168,12 @@ TEST(UninstallKeyboard, HandlesTheStatesItFindsAndTellsTheWorstResult) {
         break;
       case Change::FileInUse:
         InjectFaults().Fail(FileOperation::Delete, kFile, ERROR_SHARING_VIOLATION);
+        break;
+      case Change::FolderGone:
+        DeleteFile(kFile);
+        RemoveDir(kAllUsersRoot + "Test");
+        break;
+      case Change::KeyboardKeyKept:
         break;
       case Change::NoFileValue: {
         TRegistry reg;
@@ -142,10 +186,11 @@ TEST(UninstallKeyboard, HandlesTheStatesItFindsAndTellsTheWorstResult) {
     EXPECT_EQ(UninstallKeyboard("Test", ufSilent), c.result);
     EXPECT_EQ(m.prompts_.Texts(), c.messages);
     EXPECT_EQ(m.KeyExists(HKEY_LOCAL_MACHINE, layoutKey), c.layoutKeyKept);
-    if (c.result != urFailed) {
-      EXPECT_FALSE(m.KeyExists(HKEY_LOCAL_MACHINE, key));
-      EXPECT_FALSE(m.KeyExists(HKEY_LOCAL_MACHINE, kKeyboardUninstall + "Test"));
-    }
+    EXPECT_EQ(m.KeyExists(HKEY_LOCAL_MACHINE, key), c.result == urFailed);
+    const bool stopped = c.change == Change::NoFileValue;
+    EXPECT_EQ(m.KeyExists(HKEY_LOCAL_MACHINE, kKeyboardUninstall + "Test"), stopped);
+    EXPECT_EQ(m.Exists(kAllUsersRoot + "Test"), stopped || c.change == Change::FileInUse);
+    EXPECT_EQ(test::ScheduledForDeletion(kAllUsersRoot + "Test"), c.change == Change::FileInUse);
   }
 }
 

@@ -2,13 +2,21 @@
 
 #include "core/registry_layout.h"
 #include "core/runtime.h"
+#include "core/shell_path.h"
+#include "install/install_package.h"
 #include "install/uninstall.h"
 #include "platform/files.h"
+#include "platform/ini_file.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "platform/windows.h"
 #include "tests/install/install_machine.h"
+#include "tests/support/font_recorder.h"
+#include "tests/support/font_writer.h"
+#include "tests/support/package_archive_writer.h"
 #include "tests/support/package_writer.h"
+#include "tests/support/pending_operations.h"
+#include "tests/support/scoped_platform.h"
 
 namespace zt {
 namespace {
@@ -183,6 +191,7 @@ TEST(UninstallPackage, ReportsWhatItCouldNotFindOrRemove) {
        urCancelled,
        {"You must be an administrator to uninstall this keyboard."}},
       {"a file left behind", urRebootNeeded, {}},
+      {"the folder gone", urDone, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -202,9 +211,72 @@ TEST(UninstallPackage, ReportsWhatItCouldNotFindOrRemove) {
     }
     if (name == "not an administrator") m.BecomeUser();
     if (name == "a file left behind") m.WriteFile(kFolder + "notes.txt", "mine");
+    if (name == "the folder gone") test::RemoveTree(HostPath(kFolder));
     EXPECT_EQ(UninstallPackage("C:\\somewhere\\Pkg.ztp", ufSilent, ""), c.result);
     EXPECT_EQ(m.prompts_.Texts(), c.messages);
     EXPECT_EQ(m.KeyExists(HKEY_LOCAL_MACHINE, kUninstallPackage), name == "not an administrator");
+    EXPECT_EQ(test::ScheduledForDeletion(ExcludeTrailingBackslash(kFolder)),
+              name == "a file left behind");
+  }
+}
+
+// A package's fonts go only when asked for ("remove fonts" answered, or ufRemoveFonts in a
+// silent run), and only those its install added: a font that was there before stays. A
+// reinstall over the package keeps the record that its first install added the font.
+TEST(UninstallPackage, RemovesTheFontsItsInstallAddedOnlyWhenAskedTo) {
+  const std::string fonts = "C:\\WINDOWS\\Fonts\\";
+  const std::string fontsKey = regnames::SRegKey_FontsNT;
+  struct Case {
+    const char* name;
+    bool reinstalled;  // installed twice, the replace question answered OK
+    bool silent;
+    bool removeFonts;  // the answer's "remove fonts", or ufRemoveFonts when silent
+  } cases[] = {
+      {"answered Yes", false, false, true},
+      {"answered No", false, false, false},
+      {"silent with ufRemoveFonts", false, true, true},
+      {"silent without", false, true, false},
+      {"reinstalled", true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InstallMachine m;
+    test::InstallFontRecorder();
+    ZTShellPath = "C:\\Program Files\\Zentyp\\ztshell.exe";
+    auto font = [](const std::string& family) {
+      return test::FontWriter().Names(family, "Regular", family + " Regular").Build();
+    };
+    // "old.ttf" was installed before the package came.
+    m.WriteFile(fonts + "old.ttf", font("Oldfont"));
+    m.SetValue(HKEY_LOCAL_MACHINE, fontsKey, "Oldfont Regular (TrueType)", "old.ttf");
+    test::PackageArchiveWriter pkg;
+    pkg.inf.Info("name", "Test package", "");
+    pkg.Add("new.ttf", font("Newfont")).Add("old.ttf", font("Oldfont"));
+    pkg.WriteTo(HostPath("C:\\in\\Pkg.ztp"));
+    ASSERT_EQ(InstallPackage("C:\\in\\Pkg.ztp", ifSilent), isInstalled);
+    if (c.reinstalled) {
+      m.prompts_.Answer(mrOk);
+      ASSERT_EQ(InstallPackage("C:\\in\\Pkg.ztp", ifSilent), isInstalled);
+    }
+    EXPECT_EQ(TIniFile(kFolder + "fonts.inf").ReadString("UninstallFonts", "new.ttf", ""), "True");
+    EXPECT_EQ(TIniFile(kFolder + "fonts.inf").ReadString("UninstallFonts", "old.ttf", ""), "False");
+
+    // Not silent, the flag says the opposite of the answer, which wins.
+    TUninstallFlags flags = c.removeFonts ? TUninstallFlags{ufRemoveFonts} : 0;
+    if (c.silent) {
+      flags |= ufSilent;
+    } else {
+      m.forms_.Answer(mrOk, c.removeFonts);
+      flags ^= ufRemoveFonts;
+    }
+    EXPECT_EQ(UninstallPackage("Pkg", flags, ""), urDone);
+    EXPECT_EQ(m.Exists(fonts + "new.ttf"), !c.removeFonts);
+    EXPECT_EQ(m.Value(HKEY_LOCAL_MACHINE, fontsKey, "Newfont Regular (TrueType)") != "<none>",
+              !c.removeFonts);
+    EXPECT_TRUE(m.Exists(fonts + "old.ttf"));
+    EXPECT_EQ(m.Value(HKEY_LOCAL_MACHINE, fontsKey, "Oldfont Regular (TrueType)"), "old.ttf");
+    EXPECT_FALSE(m.KeyExists(HKEY_LOCAL_MACHINE, kPackages + "Pkg"));
+    ZTShellPath.clear();
   }
 }
 

@@ -9,6 +9,7 @@
 #include "core/registry_layout.h"
 #include "core/shell_path.h"
 #include "install/app_install_log.h"
+#include "install/product_install.h"
 #include "platform/pe_writer.h"
 #include "platform/shortcuts.h"
 #include "platform/temp_files.h"
@@ -230,7 +231,8 @@ TEST_F(SetupProcedureTest, FailuresStopOrAreReportedAndPassed) {
          s.Package("Later package", "later.ztp", later);
        },
        "",
-       {},
+       {"File later.ztp: The package file is version 7.0.  This version can only read version 6.0 "
+        "files."},
        false},
       {"the Start Menu folder taken by a file",
        [](test::InstallationSetWriter&) {
@@ -247,9 +249,7 @@ TEST_F(SetupProcedureTest, FailuresStopOrAreReportedAndPassed) {
     c.prepare(set_);
     prompts_.Clear();
     EXPECT_EQ(Install(c.folder), c.completed ? mrOk : mrCancel);
-    if (!c.messages.empty()) {
-      EXPECT_EQ(prompts_.Texts(), c.messages);
-    }
+    EXPECT_EQ(prompts_.Texts(), c.messages);
     EXPECT_EQ(RegistryKeyExists(HKEY_LOCAL_MACHINE, regnames::SRegKey_UninstallProduct),
               c.completed);
     EXPECT_EQ(Logged("Installation completed successfully."), c.completed);
@@ -285,8 +285,12 @@ TEST_F(SetupProcedureTest, CancelRemovesOnlyWhatAFirstInstallBrought) {
     Forget();
     const std::string folder = IncludeTrailingBackslash(c.folder);
     if (c.userFiles) test::WriteHostFile(HostPath(folder + "notes.txt"), "mine");
-    if (c.installed)
+    // An installed product has its associations; a Cancel over it must leave them.
+    const std::string association = "\"" + folder + "ztshell.exe\" -i \"%1\"";
+    if (c.installed) {
       test::SetRegistryValue(HKEY_LOCAL_MACHINE, regnames::SRegKey_Zentyp60, "root path", folder);
+      test::SetRegistryValue(HKEY_CLASSES_ROOT, kPackageCommand, "", association);
+    }
     auto form = Create();
     form->editDirectory->setText(QString::fromStdString(c.folder));
     CancelAtFirstStep(*form);
@@ -298,7 +302,8 @@ TEST_F(SetupProcedureTest, CancelRemovesOnlyWhatAFirstInstallBrought) {
     form.reset();
     ReadLog(c.folder);
     EXPECT_TRUE(Logged("Installation cancelled by user."));
-    EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, kPackageCommand));
+    EXPECT_EQ(RegistryValue(HKEY_CLASSES_ROOT, kPackageCommand, ""),
+              c.installed ? association : "<none>");
     // The first file was copied before the Cancel was seen.
     EXPECT_EQ(FileExists(folder + "zentyp.chm"), c.installed);
     EXPECT_EQ(DirectoryExists(c.folder), c.userFiles || c.installed);
@@ -307,6 +312,52 @@ TEST_F(SetupProcedureTest, CancelRemovesOnlyWhatAFirstInstallBrought) {
     }
     EXPECT_EQ(DirectoryExists("C:\\Program Files\\Quenderwick"), c.installed);
     EXPECT_TRUE(DirectoryExists("C:\\Program Files"));
+    // A first install leaves no "root path": the next setup is a first install again.
+    EXPECT_EQ(RegistryValue(HKEY_LOCAL_MACHINE, regnames::SRegKey_Zentyp60, "root path"),
+              c.installed ? folder : "<none>");
+  }
+}
+
+// A product set up in a folder that held other programs' files: its uninstall deletes what
+// the setup copied there, add-ins included, and its log, and leaves the rest. So also after
+// a setup over a product set up before the setup kept its record, which copied only the
+// add-in (the installed runtime is newer).
+TEST_F(SetupProcedureTest, TheProductUninstallDeletesWhatTheSetupCopied) {
+  const std::string folder = "C:\\Tools\\";
+  for (bool installedBefore : {false, true}) {
+    SCOPED_TRACE(installedBefore ? "over an older setup" : "first install");
+    Forget();
+    test::RemoveTree(HostPath(folder));
+    for (const char* file : {"notes.txt", "othertool.exe"})
+      test::WriteHostFile(HostPath(folder + file), file);
+    set_ = test::InstallationSetWriter();
+    set_.Addin("Agreeing add-in", "agree.zta", "one");
+    if (installedBefore) {
+      for (const std::string& name : test::InstallationSetWriter::ApplicationFiles())
+        test::WriteHostFile(HostPath(folder + name), "installed " + name);
+      test::WriteHostFile(HostPath(folder + "zentyp32.dll"), WritePeWithVersion(0x00060000, 5));
+      test::SetRegistryValue(HKEY_LOCAL_MACHINE, regnames::SRegKey_Zentyp60, "root path", folder);
+      set_.Version(0x00060000, 1);
+      prompts_.Answer(mrYes);  // the older set installs the add-in only
+    }
+    ASSERT_EQ(Install(folder), mrOk);
+    ASSERT_EQ(test::ReadHostFile(HostPath(folder + "zentyp.exe")),
+              installedBefore ? "installed zentyp.exe" : "the set's zentyp.exe");
+    ASSERT_TRUE(FileExists(folder + "agree.zta"));
+    ASSERT_TRUE(FileExists(folder + "zt60inst.log"));
+
+    EXPECT_TRUE(ProductUninstall(true));
+    EXPECT_TRUE(FileExists(folder + "notes.txt"));
+    EXPECT_TRUE(FileExists(folder + "othertool.exe"));
+    std::set<std::string> gone = test::InstallationSetWriter::ApplicationFiles();
+    gone.erase("ztshell.exe");  // handed to the clean-up program
+    gone.insert({"agree.zta", "zt60inst.log"});
+    for (const std::string& name : gone)
+      EXPECT_FALSE(FileExists(folder + name)) << name;
+    const std::vector<std::string> log =
+        test::InstallLogFileTexts(IncludeTrailingBackslash(GetTempPath()) + "zt60unin.log");
+    EXPECT_NE(std::find(log.begin(), log.end(), "Left in place: '" + folder + "notes.txt'"),
+              log.end());
   }
 }
 

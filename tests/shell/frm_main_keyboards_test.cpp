@@ -240,6 +240,9 @@ TEST_F(KeyboardsPage, HotkeysWithoutCtrlOrAltAskOncePerApply) {
     WriteInstalledKeyboard({.name = "b", .hotkey = c.second});
     auto f = Open();
     f->Show();
+    // What the window read is marked stale in the registry: only a save writes it again.
+    SetValue(false, "\\" + std::string(regnames::SRegKey_Zentyp60) + "\\Active Keyboards\\a",
+             "zentyp active hotkey", "stale");
     for (int answer : c.answers)
       prompter.Answer(answer);
     f->cmdOKClick();
@@ -250,6 +253,8 @@ TEST_F(KeyboardsPage, HotkeysWithoutCtrlOrAltAskOncePerApply) {
                 "or Alt ticked.  Do you want to change this?");
     }
     EXPECT_EQ(!f->isVisible(), c.saved);
+    EXPECT_EQ(UserValue("zentyp active hotkey", "Active Keyboards\\a"),
+              c.saved ? std::to_string(c.first) : "stale");
   }
 }
 

@@ -14,10 +14,12 @@
 #include "forms/screen.h"
 #include "platform/classes.h"
 #include "platform/keyboard_layouts.h"
+#include "platform/paths.h"
 #include "platform/qt/string_grid.h"
 #include "shell/forms/frm_underlying_layout.h"
 #include "tests/shell/main_window_fixture.h"
 #include "tests/support/recording_launcher.h"
+#include "tests/support/ztx_writer.h"
 #include "tools/ztinput/input_layouts.h"
 #include "tools/ztinput/input_window.h"
 
@@ -239,6 +241,87 @@ TEST_F(LanguagesPage, ATieToAKeyboardUninstalledMeanwhileGoesAtTheNextRefresh) {
   EXPECT_EQ(Row(*f, kUS)[2], "(none)");
   EXPECT_EQ(Row(*f, kUS)[3], "");
   EXPECT_EQ(f->cbZentypKeyboards->ItemsCount(), 1);
+}
+
+// An install from the window ties its keyboard to its language in "Active Languages": the
+// rows the user did not pick for show that tie, the ones he did keep his pick, and OK saves
+// both.
+TEST_F(LanguagesPage, AnInstallFromTheWindowShowsItsTieOnRowsTheUserLeft) {
+  LoadLayouts({{kUS, "00000409"}, {kGreek, "00000408"}});
+  Tie("04090409", "beta");
+  Tie("04080408", "alpha");
+  auto f = OpenOnLanguages();
+  ASSERT_EQ(Row(*f, kUS)[3], "beta");
+  Pick(*f, kGreek, 0);  // (none)
+
+  const std::string file = "C:\\in\\epsilon.ztx";
+  test::WriteHostFile(
+      HostPath(file),
+      test::ZtxWriter().LanguageID(0x0409).Texts("epsilon keyboard", "(c)", "").Build());
+  test::MainWindowTest::Pick({file});
+  forms_.Answer(mrOk);  // the install confirmation
+  f->cmdInstallKeyboardClick();
+  ASSERT_EQ(Ties().Items(), (std::vector<std::string>{"04090409=epsilon", "04080408=alpha"}));
+  EXPECT_EQ(Row(*f, kUS)[2], "epsilon keyboard");
+  EXPECT_EQ(Row(*f, kUS)[3], "epsilon");
+  EXPECT_EQ(Row(*f, kGreek)[3], "");
+
+  f->cmdOKClick();
+  EXPECT_FALSE(f->isVisible());
+  EXPECT_EQ(Ties().Items(), (std::vector<std::string>{"04090409=epsilon"}));
+}
+
+// Values of another registry type, which another program or an older version may have
+// written, read as missing: the window opens without a message and OK closes it.
+TEST_F(LanguagesPage, ValuesOfAnotherTypeReadAsMissing) {
+  struct Case {
+    const char* planted;
+    HKEY root;
+    std::string key;
+    const char* value;
+    std::string layout;   // the US row's layout column
+    std::string tie;      // its tie
+    std::string caption;  // the underlying layout's
+  };
+  const std::string layouts = std::string("\\") + regnames::SRegKey_KeyboardLayouts + "\\";
+  const std::string product = std::string("\\") + regnames::SRegKey_Zentyp60;
+  const Case cases[] = {
+      {"a tie", HKEY_CURRENT_USER, product + "\\Active Languages", "04090409", "US", "", "Greek"},
+      {"a layout's name", HKEY_LOCAL_MACHINE, layouts + "00000409", "layout text", "00000409",
+       "alpha", "Greek"},
+      {"the underlying layout", HKEY_CURRENT_USER, product, "underlying layout", "US", "alpha",
+       "Default layout"},
+      {"the underlying layout's name", HKEY_LOCAL_MACHINE, layouts + "00000408", "Layout Text",
+       "US", "alpha", "Default layout"},
+  };
+  LoadLayouts({{kUS, "00000409"}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.planted);
+    Tie("04090409", "alpha");
+    PutUserValue(regnames::SRegValue_UnderlyingLayout, "00000408");
+    TRegistry reg;
+    reg.SetRootKey(c.root);
+    const std::string key = c.key;
+    ASSERT_TRUE(reg.OpenKey(key, true));
+    const std::optional<std::string> before =
+        reg.ValueExists(c.value) ? std::optional(reg.ReadString(c.value)) : std::nullopt;
+    reg.WriteInteger(c.value, 1);
+    prompter_.Clear();
+
+    auto f = OpenOnLanguages();
+    f->FormActivate();
+    EXPECT_EQ(prompter_.Texts(), std::vector<std::string>{});
+    EXPECT_EQ(Row(*f, kUS)[1], c.layout);
+    EXPECT_EQ(Row(*f, kUS)[3], c.tie);
+    EXPECT_EQ(f->lblUnderlyingLayout->Caption(), c.caption);
+    f->cmdOKClick();
+    EXPECT_FALSE(f->isVisible());
+
+    if (before)
+      reg.WriteString(c.value, *before);
+    else
+      reg.DeleteValue(c.value);
+  }
 }
 
 TEST_F(LanguagesPage, WithoutLoadedLayoutsTheGridHasItsHeaderAlone) {

@@ -411,9 +411,9 @@ TEST_F(ViewerTest, OnlyTheReadmeOpensInside) {
 }
 
 TEST_F(ViewerTest, SourceFilesGetTheirMessageAndOtherFilesNothing) {
-  ViewFile("C:\\src\\kbd.ztn");
-  ViewFile("C:\\src\\pkg.ZPS");
-  ViewFile("C:\\src\\notes.txt");
+  EXPECT_TRUE(ViewFile("C:\\src\\kbd.ztn"));
+  EXPECT_TRUE(ViewFile("C:\\src\\pkg.ZPS"));
+  EXPECT_FALSE(ViewFile("C:\\src\\notes.txt"));
   const std::vector<std::string> texts = prompter_.Texts();
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0].rfind("This is a keyboard source file.", 0), 0u);
@@ -497,7 +497,7 @@ TEST_F(ViewerTest, AKeyboardFileThatCannotBeReadOpensWithNoPage) {
       nameShown = f.editName->Text();
       f.cmdCancel->click();
     });
-    ViewFile(WindowsPath(file));
+    EXPECT_TRUE(ViewFile(WindowsPath(file))) << "shown";
     EXPECT_EQ(pages, good ? std::vector<std::string>{"tabKeyboard"} : std::vector<std::string>{});
     EXPECT_EQ(nameShown, good ? "Good" : "");
   }

@@ -24,8 +24,14 @@ class RunTest : public testing::Test {
       : prompter_(test::InstallScriptedPrompter()), launcher_(test::InstallRecordingLauncher()) {
     SetRootPath("C:\\Zentyp");
     a_.RunVisualKeyboard = [this] { Record("RunVisualKeyboard"); };
-    a_.MigrateCurrentUser = [this] { Record("MigrateCurrentUser"); };
-    a_.ShowAboutFromCommandLine = [this] { Record("ShowAboutFromCommandLine"); };
+    // "-m" tries again what an earlier run could not migrate.
+    a_.MigrateCurrentUser = [this](bool again) {
+      Record(again ? "MigrateCurrentUser again" : "MigrateCurrentUser");
+    };
+    a_.ShowAboutFromCommandLine = [this] {
+      Record("ShowAboutFromCommandLine");
+      return shown_;
+    };
     a_.RegisterFileAssociations = [this](bool) { Record("RegisterFileAssociations"); };
     a_.UpdateUnknownLanguageLayout = [this] { Record("UpdateUnknownLanguageLayout"); };
     a_.UnregisterFileAssociations = [this](bool) { Record("UnregisterFileAssociations"); };
@@ -62,6 +68,7 @@ class RunTest : public testing::Test {
     a_.ViewFile = [this](const std::string& file) {
       Record("ViewFile " + file);
       if (viewThrows_) throw Exception("view failed");
+      return shown_;
     };
     a_.UninstallKeyboard = [this](const std::string& name, unsigned flags) {
       Record("UninstallKeyboard " + name + " " + std::to_string(flags));
@@ -116,6 +123,7 @@ class RunTest : public testing::Test {
   Calls calls_;
   bool associationsOk_ = true, administrator_ = true, notInstalled_ = false;
   bool installThrows_ = false, viewThrows_ = false, installs_ = true;
+  bool shown_ = true;  // the viewer and the about box
   int uninstallResult_ = urDone;
   bool hookDuringActions_ = true, mutexDuringActions_ = true;
 };
@@ -202,7 +210,7 @@ TEST_F(RunTest, ModesCarryOutTheirStepsInOrder) {
        "xp",
        {"MigrateCurrentUser", "ProductInstall"}},
       {"product uninstall", {"-pru"}, "xp", {"MigrateCurrentUser", "ProductUninstall"}},
-      {"migrate only", {"-m"}, "xp", {"MigrateCurrentUser"}},
+      {"migrate only", {"-m"}, "xp", {"MigrateCurrentUser again"}},
   };
   for (const Case& c : cases) {
     calls_.clear();
@@ -386,6 +394,19 @@ TEST_F(RunTest, TheWindowsStatusIsTheRunsAndTheMutexIsHeldMeanwhile) {
   EXPECT_EQ(RunWith({}), 1);
   EXPECT_TRUE(held);
   ExpectReleased();
+}
+
+// A viewer or about box that was not shown (no display, a file the viewer does not show) did
+// not do the run's job.
+TEST_F(RunTest, AWindowThatWasNotShownFailsTheRun) {
+  for (bool shown : {true, false}) {
+    SCOPED_TRACE(shown);
+    shown_ = shown;
+    const int expected = shown ? rsDone : rsFailed;
+    EXPECT_EQ(RunWith({"-v", "k.ztp"}), expected);
+    EXPECT_EQ(RunWith({"-a"}), expected);
+    ExpectReleased();
+  }
 }
 
 TEST_F(RunTest, AModeThatIsNotAvailableSaysSoAndFails) {
