@@ -76,8 +76,8 @@ class DirectRegistry {
     deleteKey_ = Prepare("DELETE FROM reg_keys WHERE id = ?1");
   }
   ~DirectRegistry() {
-    for (sqlite3_stmt* s : {find_, subkeys_, values_, records_, subkeyValue_, write_,
-                            deleteValues_, insertKey_, deleteKey_})
+    for (sqlite3_stmt* s : {find_, subkeys_, values_, records_, subkeyValue_, write_, deleteValues_,
+                            insertKey_, deleteKey_})
       sqlite3_finalize(s);
     sqlite3_close(db_);
   }
@@ -267,7 +267,8 @@ bool SameEndState(benchmark::State& state, Program program, Floor floor) {
   size_t at = 0;
   while (at < expected.size() && at < got.size() && expected[at] == got[at])
     ++at;
-  const size_t line = expected.rfind('\n', at) == std::string::npos ? 0 : expected.rfind('\n', at) + 1;
+  const size_t line =
+      expected.rfind('\n', at) == std::string::npos ? 0 : expected.rfind('\n', at) + 1;
   std::fprintf(stderr, "program: %s\nfloor:   %s\n",
                expected.substr(line, expected.find('\n', at) - line).c_str(),
                got.substr(line, got.find('\n', at) - line).c_str());

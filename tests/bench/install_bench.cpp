@@ -95,7 +95,8 @@ struct DirectKeyboardWork {
     const int64_t installed = direct.Create(product, "Installed Keyboards");
     // Not installed yet under either root.
     if (direct.Find(installed, "Bench") ||
-        direct.FindPath(kUserHive, bench::Plus(bench::Plus(kProduct, "Installed Keyboards"), "Bench")))
+        direct.FindPath(kUserHive,
+                        bench::Plus(bench::Plus(kProduct, "Installed Keyboards"), "Bench")))
       return false;
     const std::string root = direct.Values(product)["root keyboard admin path"];
     // The folder's parents only when they are missing (the first install).
@@ -135,8 +136,10 @@ struct DirectKeyboardWork {
     const std::string file = HostPath(record["zentyp file"]);
     unlink(file.c_str());
     direct.DeleteKey(keyboard);
-    direct.DeleteKey(direct.Find(direct.FindPath(kMachineHive, kLayouts), record["zentyp keyboard id"]));
-    direct.DeleteKey(direct.Find(direct.FindPath(kMachineHive, kUninstall), "Zentyp Keyboard Bench"));
+    direct.DeleteKey(
+        direct.Find(direct.FindPath(kMachineHive, kLayouts), record["zentyp keyboard id"]));
+    direct.DeleteKey(
+        direct.Find(direct.FindPath(kMachineHive, kUninstall), "Zentyp Keyboard Bench"));
     direct.Commit();
     rmdir(file.substr(0, file.rfind('/')).c_str());
     return true;

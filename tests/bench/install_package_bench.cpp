@@ -58,12 +58,11 @@ struct Machine : bench::RegistryMachine {
     test::PackageArchiveWriter package;
     package.inf.Info("Name", "Bench package", "");
     for (int i = 0; i < kKeyboards; ++i)
-      package.Add(KeyboardName(i) + ".ztx",
-                  test::ZtxWriter()
-                      .LanguageID(0x0407)
-                      .HotKey(0x20041)
-                      .Texts("Keyboard " + IntToStr(i), "(c)", "")
-                      .Build());
+      package.Add(KeyboardName(i) + ".ztx", test::ZtxWriter()
+                                                .LanguageID(0x0407)
+                                                .HotKey(0x20041)
+                                                .Texts("Keyboard " + IntToStr(i), "(c)", "")
+                                                .Build());
     package.WriteTo(HostPath(kPackage));
     IsAdministrator();
   }
@@ -127,7 +126,8 @@ void DirectInstallPackage(const std::string& registryFile) {
   }
 
   direct.Begin(true);
-  const int64_t entry = direct.CreatePath(kMachineHive, bench::Plus(kUninstall, "Zentyp Package Bench300"));
+  const int64_t entry =
+      direct.CreatePath(kMachineHive, bench::Plus(kUninstall, "Zentyp Package Bench300"));
   direct.Write(entry, "DisplayName", "Zentyp Package - Bench package");
   direct.Write(entry, "UninstallString", "\"" + ZTShellPath + "\" -up \"Bench300\"");
   direct.Commit();

@@ -8,10 +8,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDialog>
-#include <QEvent>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>

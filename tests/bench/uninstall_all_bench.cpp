@@ -55,7 +55,7 @@ struct Machine : bench::RegistryMachine {
       const std::string path = kRoot + Name(i) + "\\" + Name(i) + ".ztx";
       test::WriteHostFile(HostPath(path), ztx);
       int64_t key = direct.CreatePath(bench::kMachineHive,
-                                          bench::ProductPath("Installed Keyboards", Name(i)));
+                                      bench::ProductPath("Installed Keyboards", Name(i)));
       direct.Write(key, "zentyp file", path);
       direct.Write(key, "zentyp keyboard id", LayoutId(i));
       key = direct.CreatePath(bench::kMachineHive, bench::Plus(kLayoutsPath, LayoutId(i)));
