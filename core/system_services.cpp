@@ -280,9 +280,12 @@ int GetFreeLayoutNumber() {
   std::vector<std::string> sorted;
   for (int i = 0; i < names.Count(); ++i)
     sorted.push_back(names[i]);
-  std::stable_sort(sorted.begin(), sorted.end(), [](const std::string& a, const std::string& b) {
+  const auto before = [](const std::string& a, const std::string& b) {
     return CompareText(a, b) < 0;
-  });
+  };
+  // The store lists keys in nearly this order already (it differs only for "[\]^_`").
+  if (!std::is_sorted(sorted.begin(), sorted.end(), before))
+    std::stable_sort(sorted.begin(), sorted.end(), before);
   int n = 1;
   for (const std::string& name : sorted) {
     const uint32_t v = RegStrToHexDef(name, 0);
