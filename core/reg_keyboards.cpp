@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_set>
 
 #include "core/file_types.h"
 #include "core/hotkey_state.h"
@@ -169,8 +170,9 @@ void TRegKeyboardList::Load() {
     }
   }
 
+  const std::unordered_set<std::string> installed = FoldedNames();
   for (const auto& [fold, record] : active)
-    if (IndexOfName(record.name) < 0) RemoveActiveKeyboard(record.name);
+    if (!installed.count(fold)) RemoveActiveKeyboard(record.name);
 
   Sort();
 }
@@ -204,6 +206,13 @@ void TRegKeyboardList::SaveKeys() {
   }
 }
 
+std::unordered_set<std::string> TRegKeyboardList::FoldedNames() const {
+  std::unordered_set<std::string> names;
+  for (const auto& keyboard : items_)
+    names.insert(RegFoldName(keyboard->Name));
+  return names;
+}
+
 int TRegKeyboardList::IndexOfName(const std::string& Name) const {
   for (int i = 0; i < Count(); ++i)
     if (SameText(Items(i).Name, Name)) return i;
@@ -223,8 +232,9 @@ void TRegKeyboardList::RemoveStaleAndSave() {
     if (reg.OpenKey(ProductSubKey(regnames::SRegSubKey_ActiveKeyboards), true)) {
       TStringList names;
       reg.GetKeyNames(names);
+      const std::unordered_set<std::string> installed = FoldedNames();
       for (const std::string& name : names)
-        if (IndexOfName(name) == -1) reg.DeleteKey(name);
+        if (!installed.count(RegFoldName(name))) reg.DeleteKey(name);
     }
     SaveKeys();
   }

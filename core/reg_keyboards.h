@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/registry/store.h"
@@ -75,6 +76,9 @@ class TRegKeyboardList {
  private:
   // Save's registry writes, without the notice to the runtime.
   void SaveKeys();
+  // The keyboards' names folded as the registry folds them (SameText's rule), for tests of
+  // many names at once.
+  std::unordered_set<std::string> FoldedNames() const;
 
   std::vector<std::unique_ptr<TRegKeyboard>> items_;
 };
