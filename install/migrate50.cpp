@@ -137,7 +137,7 @@ void MigrateValues(HKEY root, bool allValues) {
 
 bool Migrate(HKEY root, bool allUsers, bool again, TAppInstallLog* log) {
   // The migration of one root is one operation in the registry.
-  TRegistryGroup group(true);
+  TRegistryGroup group(false);
   {
     TRegistry reg;
     reg.SetRootKey(root);

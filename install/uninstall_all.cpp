@@ -28,7 +28,7 @@ void UninstallAllInKey(HKEY Root, bool IsPackage, const std::string& KeyPath, TU
 TUninstallResult UninstallAllPackagesAndKeyboards(TUninstallFlags Flags) {
   // One operation in the registry; a message on the way, or the runtime told of a package
   // gone, ends its transaction and a new one goes on (see InterruptRegistryGroups).
-  TRegistryGroup group(true);
+  TRegistryGroup group(false);
   const std::string packages = std::string(SRegKey_Zentyp60) + "\\" + SRegSubKey_InstalledPackages;
   const std::string keyboards =
       std::string(SRegKey_Zentyp60) + "\\" + SRegSubKey_InstalledKeyboards;

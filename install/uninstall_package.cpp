@@ -79,7 +79,7 @@ TUninstallResult UninstallPackage(const std::string& nameOrFile, TUninstallFlags
                                   const std::string& keyboardName) {
   // One operation in the registry; the questions and messages on the way, and the runtime
   // told at the end, end its transaction before they wait or tell (InterruptRegistryGroups).
-  TRegistryGroup group(true);
+  TRegistryGroup group(false);
   const std::string name = GetShortPackageName(nameOrFile);
   bool inHKLM = false;
   if (!IsPackageInstalled(name, inHKLM)) {

@@ -114,7 +114,7 @@ void TfrmAppInstall::WMUserInstall() {
 bool TfrmAppInstall::RunInstallSteps() {
   // One operation in the registry, ended before each progress step (where the window's
   // events run and Cancel may ask) and before each question, and going on after it.
-  TRegistryGroup group(true);
+  TRegistryGroup group(false);
   LogLine("Starting installation process");
   Installing = true;
   Cancelled = false;

@@ -107,7 +107,7 @@ void TfrmMain::FormCreate() {
 
   // The load is one operation in the registry (the runtime told of the rewritten list, or a
   // message, ends its transaction and a new one goes on).
-  TRegistryGroup load(true);
+  TRegistryGroup load(false);
   LoadStep([this] { RefreshKeyboards(true); });
   LoadStep([this] { FillHotkeyKeyList(); });
   FOptionsLoaded = LoadStep([this] { LoadOptions(); });
@@ -141,7 +141,7 @@ bool TfrmMain::Apply() {
   FRestartNeeded = false;
   {
     // One operation in the registry, ended before the restart below.
-    TRegistryGroup apply(true);
+    TRegistryGroup apply(false);
     if (FKeyboardsLoaded && !SaveKeyboards()) return false;
     if (FOptionsLoaded && !SaveOptions()) return false;
     if (!SaveAddins()) return false;
