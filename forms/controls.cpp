@@ -2,8 +2,11 @@
 
 #include <QMouseEvent>
 #include <QPalette>
+#include <QStringList>
 #include <algorithm>
 #include <utility>
+
+#include "forms/text_fit.h"
 
 namespace zt {
 
@@ -45,11 +48,37 @@ QString BreakableLongWords(const QString& text) {
 
 void TLabel::SetCaption(const std::string& caption) {
   caption_ = caption;
+  ShowCaption();
+  if (autoSize_) adjustSize();
+}
+
+void TLabel::ShowCaption() {
   // A line break in a caption is CR LF, as the system writes it; the label breaks on LF.
   QString text =
-      QString::fromStdString(caption).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  setText(wordWrap() ? BreakableLongWords(text) : text);
-  if (autoSize_) adjustSize();
+      QString::fromStdString(caption_).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  if (wordWrap()) {
+    setText(BreakableLongWords(text));
+    return;
+  }
+  QString shown = text;
+  if (!autoSize_) {
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+      line = ElideText(line, fontMetrics(), contentsRect().width());
+    shown = lines.join(QLatin1Char('\n'));
+  }
+  if (shown != this->text()) setText(shown);
+  setToolTip(shown == text ? QString() : PlainToolTip(text));
+}
+
+void TLabel::resizeEvent(QResizeEvent* event) {
+  QLabel::resizeEvent(event);
+  if (!autoSize_ && !wordWrap()) ShowCaption();
+}
+
+void TLabel::changeEvent(QEvent* event) {
+  QLabel::changeEvent(event);
+  if (event->type() == QEvent::FontChange && !autoSize_ && !wordWrap()) ShowCaption();
 }
 
 std::string TLabel::Caption() const {
@@ -58,6 +87,7 @@ std::string TLabel::Caption() const {
 
 void TLabel::SetAutoSize(bool autoSize) {
   autoSize_ = autoSize;
+  ShowCaption();
   if (autoSize_) adjustSize();
 }
 

@@ -7,7 +7,9 @@
 namespace zt {
 
 // A label: its caption is always plain text (names from packages and keyboards may hold
-// markup or "&", shown as they are). Sized to its caption unless AutoSize is off.
+// markup or "&", shown as they are). Sized to its caption unless AutoSize is off; a label of
+// fixed size on one line shows a caption too long for it cut, ending in "...", with the whole
+// caption as its tooltip.
 class TLabel : public QLabel {
  public:
   TLabel(QWidget* parent, const char* name);
@@ -29,9 +31,14 @@ class TLabel : public QLabel {
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
+  // Shows the caption as it fits the label's size now.
+  void ShowCaption();
+
   bool autoSize_ = true;
   bool doubleClicked_ = false;
   std::string caption_;

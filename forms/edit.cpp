@@ -2,6 +2,10 @@
 
 #include <QMouseEvent>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+#include "forms/text_fit.h"
 
 namespace zt {
 namespace {
@@ -29,17 +33,52 @@ TEdit::TEdit(QWidget* parent, const char* name) : QLineEdit(parent) {
 }
 
 void TEdit::SetText(const std::string& text) {
-  setText(QString::fromStdString(text));
-  setCursorPosition(0);
+  text_ = text;
+  ShowText();
 }
 
-std::string TEdit::Text() const {
-  return text().toStdString();
+void TEdit::ShowText() {
+  const QString whole = QString::fromStdString(text_);
+  QString shown = whole;
+  if (!hasFocus()) {
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    const QRect contents = style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &panel, this)
+                               .marginsRemoved(textMargins());
+    // The edit keeps 2 pixels on each side of its text and one for the caret; a text wider
+    // than the rest would scroll.
+    shown = ElideText(whole, fontMetrics(), contents.width() - 2 * 2 - 1);
+  }
+  if (shown != text()) setText(shown);
+  setCursorPosition(0);
+  if (hint_.empty()) setToolTip(shown == whole ? QString() : PlainToolTip(whole));
 }
 
 void TEdit::SetHint(const std::string& hint) {
   hint_ = hint;
-  setToolTip(QString::fromStdString(hint));
+  setToolTip(PlainToolTip(QString::fromStdString(hint)));
+  if (hint_.empty()) ShowText();
+}
+
+void TEdit::resizeEvent(QResizeEvent* event) {
+  QLineEdit::resizeEvent(event);
+  ShowText();
+}
+
+void TEdit::focusInEvent(QFocusEvent* event) {
+  QLineEdit::focusInEvent(event);
+  ShowText();
+}
+
+void TEdit::focusOutEvent(QFocusEvent* event) {
+  QLineEdit::focusOutEvent(event);
+  ShowText();
+}
+
+void TEdit::changeEvent(QEvent* event) {
+  QLineEdit::changeEvent(event);
+  if (event->type() == QEvent::FontChange) ShowText();
 }
 
 void TEdit::SetLinkStyle() {

@@ -9,13 +9,16 @@ namespace zt {
 
 // A value shown on a form as the VCL's read-only edit without a border: the text can be
 // selected and copied but not changed, it is drawn in its parent's colour, and Tab passes it
-// by. Text from packages and keyboards shows exactly as it is.
+// by. Text from packages and keyboards shows exactly as it is; a text too long for the edit
+// shows cut, ending in "...", with the whole text as its tooltip (an edit with a hint keeps
+// the hint), and whole while the edit has the focus, so that it can be copied.
 class TEdit : public QLineEdit {
  public:
   TEdit(QWidget* parent, const char* name);
 
   void SetText(const std::string& text);
-  std::string Text() const;
+  // The whole text, also while an elided one is shown.
+  std::string Text() const { return text_; }
   // The tooltip; the forms keep an edit's link address here.
   void SetHint(const std::string& hint);
   std::string Hint() const { return hint_; }
@@ -28,8 +31,16 @@ class TEdit : public QLineEdit {
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  // Shows the text whole or elided to the room the edit has now.
+  void ShowText();
+
+  std::string text_;
   std::string hint_;
 };
 

@@ -12,9 +12,11 @@
 
 #include "forms/controls.h"
 #include "forms/help_hook.h"
+#include "forms/window_placement.h"
 #include "platform/platform.h"
 #include "platform/process.h"
 #include "platform/prompter.h"
+#include "platform/qt/owned_windows.h"
 #include "platform/registry/registry.h"
 
 namespace zt {
@@ -106,10 +108,9 @@ void TForm::SetClientSize(int width, int height) {
 }
 
 void TForm::ApplyWindowFlags() {
-  // A dialog is kept with (transient for) the program's windows, which also keeps it off the
-  // task bar; a window of its own is a plain top-level window.
-  // A window with a minimise box in its border icons is one of its own too.
-  const bool ownWindow = ownTaskbarEntry_ || (borderIcons_ & biMinimize);
+  // A dialog is kept with (transient for) its owner; a window of its own is a plain top-level
+  // window. A window with a minimise box in its border icons is one of its own too.
+  const bool ownWindow = ownTaskbarEntry_ || (borderIcons_ & biMinimize) || (settled_ && !owned_);
   Qt::WindowFlags flags =
       (ownWindow ? Qt::Window : Qt::Dialog) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   if (borderIcons_ & biSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -117,6 +118,16 @@ void TForm::ApplyWindowFlags() {
   if (helpButton_) flags |= Qt::WindowContextHelpButtonHint;
   if (minimizeButton_ || (borderIcons_ & biMinimize)) flags |= Qt::WindowMinimizeButtonHint;
   setWindowFlags(flags);
+}
+
+void TForm::SettleOwner() {
+  QWidget* owner = parentWidget()     ? parentWidget()->window()
+                   : ownTaskbarEntry_ ? nullptr
+                                      : OwnerForNewWindow(this);
+  settled_ = true;
+  owned_ = owner != nullptr;
+  ApplyWindowFlags();
+  KeepWithOwner(this, owner);
 }
 
 void TForm::SetHelpButton(bool shown) {
@@ -171,12 +182,14 @@ int TForm::ShowModal() {
   setResult(mrNone);
   // The window waits for a person: no registry group may hold its locks meanwhile.
   InterruptRegistryGroups();
+  SettleOwner();
   return exec();
 }
 
 void TForm::Show() {
   setModal(false);
   setResult(mrNone);
+  SettleOwner();
   show();
 }
 
@@ -252,6 +265,8 @@ void TForm::SetDefaultButton(QPushButton* button) {
 void TForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (event->spontaneous()) return;
+  // Before the window is mapped: the window manager frames it where it is to be.
+  if (position_ == poScreenCenter) PlaceFrame(this, ScreenArea());
   FormShow();
   if (activeControl_) activeControl_->setFocus(Qt::ActiveWindowFocusReason);
 }

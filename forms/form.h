@@ -27,6 +27,10 @@ enum TFormBorderStyle {
   bsSizeable,  // resizable
 };
 
+// Where a window opens (the VCL's Position): over its owner, or on the screen when it has
+// none; or centred on the screen whatever its owner.
+enum TPosition { poOwnerFormCenter, poScreenCenter };
+
 // The buttons of the title bar besides the close box (which comes with the system menu).
 enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
 
@@ -73,11 +77,15 @@ class TForm : public QDialog {
   // draws one).
   void SetHelpButton(bool shown);
   void SetMinimizeButton(bool shown);
-  // A window of its own on the desktop, with its own task-bar entry, rather than a dialog
-  // that belongs to the program's other windows: what a window made without an owner is
-  // when a command line opens it.
+  // A window of its own on the desktop, with its own task-bar entry, whatever else the
+  // program shows. Without it, a window made without an owner is one of its own only when it
+  // is the program's first (it becomes the main window); opened while another shows, it
+  // belongs to that one, as a window made with an owner does: transient for it and off the
+  // task bar.
   void SetOwnTaskbarEntry();
   void SetColor(const QColor& color);
+  void SetPosition(TPosition position) { position_ = position; }
+  TPosition Position() const { return position_; }
   void SetHelpContext(int context) { zt::SetHelpContext(this, context); }
   int HelpContext() const { return HelpContextOf(this); }
   // The control that has the focus when the window opens.
@@ -124,6 +132,8 @@ class TForm : public QDialog {
 
  private:
   void ApplyWindowFlags();
+  // Decides, as the window is about to show, whose window it is (see SetOwnTaskbarEntry).
+  void SettleOwner();
 
   bool sizeable_ = false;
   bool maximizeButton_ = false;
@@ -131,6 +141,9 @@ class TForm : public QDialog {
   bool helpButton_ = false;
   bool minimizeButton_ = false;
   bool ownTaskbarEntry_ = false;
+  bool settled_ = false;  // SettleOwner has run
+  bool owned_ = false;    // it found an owner
+  TPosition position_ = poOwnerFormCenter;
   QPointer<QWidget> activeControl_;
 };
 

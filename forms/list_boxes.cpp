@@ -1,8 +1,11 @@
 #include "forms/list_boxes.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QStyle>
+#include <algorithm>
 
+#include "forms/text_fit.h"
 #include "platform/rtl.h"
 
 namespace zt {
@@ -14,15 +17,80 @@ const int kKnownCheckRole = Qt::UserRole + 1;
 
 }  // namespace
 
+TRowDelegate::TRowDelegate(QListView* view) : QStyledItemDelegate(view), view_(view) {}
+
+QStyleOptionViewItem TRowDelegate::RowOption(const QStyleOptionViewItem& option,
+                                             const QModelIndex& index) const {
+  QStyleOptionViewItem opt = option;
+  initStyleOption(&opt, index);
+  opt.rect.setRight(std::min(opt.rect.right(), view_->viewport()->width() - 1));
+  return opt;
+}
+
+QString TRowDelegate::ShownText(const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
+  const QStyleOptionViewItem opt = RowOption(option, index);
+  const QStyle* style = view_->style();
+  const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, view_);
+  // The style draws a row's text this far inside its rectangle.
+  const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1;
+  return ElideText(opt.text, opt.fontMetrics, textRect.width() - 2 * margin);
+}
+
+void TRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const {
+  QStyleOptionViewItem opt = RowOption(option, index);
+  opt.text = ShownText(option, index);
+  opt.textElideMode = Qt::ElideNone;
+  view_->style()->drawControl(QStyle::CE_ItemViewItem, &opt, painter, view_);
+}
+
+QSize TRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  QSize size = QStyledItemDelegate::sizeHint(option, index);
+  size.setWidth(std::min(size.width(), view_->viewport()->width()));
+  return size;
+}
+
 TCustomListBox::TCustomListBox(QWidget* parent, const char* name) : QListWidget(parent) {
   setObjectName(name);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setUniformItemSizes(true);
+  setItemDelegate(new TRowDelegate(this));
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Rows are laid out again as wide as the list whenever it changes size.
+  setResizeMode(QListView::Adjust);
+  connect(model(), &QAbstractItemModel::rowsInserted, this,
+          [this](const QModelIndex&, int first, int last) { UpdateRowHints(first, last); });
+  connect(model(), &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
+            if (roles == QList<int>{Qt::ToolTipRole}) return;
+            UpdateRowHints(from.row(), to.row());
+          });
   // Qt reports the current row also while rows are cleared and refilled: only the user's
   // moves are clicks.
   connect(this, &QListWidget::currentRowChanged, this, [this](int) {
     if (!updating_ && OnClick) OnClick();
   });
+}
+
+void TCustomListBox::resizeEvent(QResizeEvent* event) {
+  QListWidget::resizeEvent(event);
+  UpdateRowHints(0, count() - 1);
+}
+
+void TCustomListBox::UpdateRowHints(int first, int last) {
+  auto* delegate = dynamic_cast<TRowDelegate*>(itemDelegate());
+  if (!delegate) return;
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  for (int row = std::max(first, 0); row <= last && row < count(); ++row) {
+    QListWidgetItem* it = item(row);
+    option.rect = visualItemRect(it);
+    const QModelIndex index = indexFromItem(it);
+    const QString shown = delegate->ShownText(option, index);
+    const QString tip = shown == it->text() ? QString() : PlainToolTip(it->text());
+    if (it->toolTip() != tip) it->setToolTip(tip);
+  }
 }
 
 QListWidgetItem* TCustomListBox::NewItem(const std::string& text) {

@@ -1,15 +1,37 @@
 #pragma once
 
 #include <QListWidget>
+#include <QStyledItemDelegate>
 #include <cstdint>
 #include <functional>
 #include <string>
 
 namespace zt {
 
+// Draws a list row with its text cut to the room the row has, ending in "...", as the
+// program's one-line controls show a text too long for them. A row is never wider than the
+// list, so the list never scrolls sideways.
+class TRowDelegate : public QStyledItemDelegate {
+ public:
+  explicit TRowDelegate(QListView* view);
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  // The text the row shows, given the view's option for it with the row's rectangle.
+  virtual QString ShownText(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+
+ protected:
+  // The option filled for the row, its rectangle ending at the list's visible edge.
+  QStyleOptionViewItem RowOption(const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const;
+  QListView* view_;
+};
+
 // The common part of the list boxes: rows of text, each carrying an object (an index or a
 // number, never a pointer kept across a refill), and the VCL's click: OnClick runs when the
-// user moves the selection by mouse or keys, never when code sets ItemIndex or refills.
+// user moves the selection by mouse or keys, never when code sets ItemIndex or refills. A
+// row too long for the list shows cut, ending in "...", with its whole text as its tooltip.
 class TCustomListBox : public QListWidget {
  public:
   TCustomListBox(QWidget* parent, const char* name);
@@ -40,6 +62,11 @@ class TCustomListBox : public QListWidget {
   bool sorted_ = false;
 
   virtual QListWidgetItem* NewItem(const std::string& text);
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  // Gives rows first to last the tooltip their text needs as the list is now.
+  void UpdateRowHints(int first, int last);
 };
 
 // A list box; Sorted keeps its rows in alphabetical order of their text, without regard to

@@ -1,5 +1,7 @@
 #include "forms/page_control.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QShowEvent>
 #include <QStyleOption>
@@ -30,6 +32,51 @@ TPageControl::TPageControl(QWidget* parent, const char* name) : QWidget(parent) 
     ShowCurrent();
     if (!changing_ && OnChange) OnChange();
   });
+  // The page keys reach whatever control has the focus first, and some take them (a list
+  // moves by Ctrl+PgDn): they are seen on their way there.
+  qApp->installEventFilter(this);
+}
+
+bool TPageControl::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || !isVisible()) return false;
+  auto* target = static_cast<QWidget*>(watched);
+  if (target->window() != window()) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  const Qt::KeyboardModifiers mods =
+      key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+  bool forward;
+  if (mods == Qt::ControlModifier && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_PageDown))
+    forward = true;
+  else if ((mods == (Qt::ControlModifier | Qt::ShiftModifier) &&
+            (key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Tab)) ||
+           (mods == Qt::ControlModifier && key->key() == Qt::Key_PageUp))
+    forward = false;
+  else
+    return false;
+  SelectNextPage(forward);
+  return true;
+}
+
+void TPageControl::SelectNextPage(bool forward) {
+  const int count = tabs_->count();
+  const int from = tabs_->currentIndex();
+  for (int step = 1; step < count; ++step) {
+    const int i = ((from + (forward ? step : -step)) % count + count) % count;
+    if (!tabs_->isTabVisible(i) || !tabs_->isTabEnabled(i)) continue;
+    tabs_->setCurrentIndex(i);
+    // A control of the page that went keeps no focus: unless the new page took it when it
+    // showed, its first control takes it.
+    QWidget* focus = window()->focusWidget();
+    if (!focus || !focus->isVisible()) {
+      TTabSheet* page = ActivePage();
+      QWidget* first = page->nextInFocusChain();
+      while (first != page && !(page->isAncestorOf(first) && first->isEnabled() &&
+                                first->isVisible() && (first->focusPolicy() & Qt::TabFocus)))
+        first = first->nextInFocusChain();
+      (first != page ? first : tabs_)->setFocus(Qt::TabFocusReason);
+    }
+    return;
+  }
 }
 
 TTabSheet* TPageControl::AddPage(const char* name, const std::string& caption) {

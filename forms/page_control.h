@@ -31,6 +31,8 @@ class TTabSheet : public QWidget {
 // The VCL's page control: a row of tabs over a frame that shows one page at a time. A page
 // can be taken off the row (TabVisible) and put back in its place. Pages have the VCL's
 // geometry, whatever the host style: 4 pixels inside the frame, below 24 pixels of tabs.
+// Ctrl+Tab and Ctrl+PgDn go to the next page, Ctrl+Shift+Tab and Ctrl+PgUp to the previous one
+// (round the row), wherever the focus is in the window.
 class TPageControl : public QWidget {
  public:
   TPageControl(QWidget* parent, const char* name);
@@ -48,6 +50,8 @@ class TPageControl : public QWidget {
   void SetActivePage(TTabSheet* page);
   // The user chose another page.
   std::function<void()> OnChange;
+  // Goes to the next (or previous) visible page as the user's choice.
+  void SelectNextPage(bool forward);
 
   QTabBar* TabBar() const { return tabs_; }
   // Where every page lies in the control.
@@ -58,6 +62,7 @@ class TPageControl : public QWidget {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   friend class TTabSheet;

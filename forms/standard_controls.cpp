@@ -1,6 +1,10 @@
 #include "forms/standard_controls.h"
 
+#include <QPainter>
 #include <QPalette>
+#include <QStyle>
+
+#include "platform/qt/drop_down_list.h"
 
 namespace zt {
 
@@ -15,6 +19,9 @@ TCheckBox::TCheckBox(QWidget* parent, const char* name, const std::string& capti
 TComboBox::TComboBox(QWidget* parent, const char* name) : QComboBox(parent) {
   setObjectName(name);
   setEditable(false);
+  DropDownBelow(this);
+  // The VCL's DropDownCount.
+  setMaxVisibleItems(8);
   // activated is the user's pick (mouse or keys); code moving the index raises only
   // currentIndexChanged.
   connect(this, &QComboBox::activated, this, [this](int) {
@@ -50,6 +57,35 @@ void TComboBox::SetItemIndex(int index) {
 TGroupBox::TGroupBox(QWidget* parent, const char* name, const std::string& caption)
     : QGroupBox(QString::fromStdString(caption), parent) {
   setObjectName(name);
+}
+
+int TGroupBox::FrameTop() const {
+  return fontMetrics().height() / 2;
+}
+
+void TGroupBox::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic | Qt::TextSingleLine;
+  const QRect room(8, 0, width() - 16, fontMetrics().height());
+  const QRect text = title().isEmpty() ? QRect(8, 0, 0, 0)
+                                       : fontMetrics().boundingRect(room, flags, title()) & room;
+  // An etched frame, a dark line with a light one below and right of it, its top line broken
+  // for the caption, 8 pixels in. The parent's colour shows through the gap, whatever paints
+  // it.
+  const int top = FrameTop(), right = width() - 1, bottom = height() - 1;
+  const int gapLeft = text.left() - 2, gapRight = text.right() + 2;
+  auto frame = [&](int dx, int dy, const QColor& colour) {
+    p.setPen(colour);
+    p.drawLine(dx, top + dy, dx, bottom - 1 + dy);
+    p.drawLine(dx, bottom - 1 + dy, right - 1 + dx, bottom - 1 + dy);
+    p.drawLine(right - 1 + dx, top + dy, right - 1 + dx, bottom - 1 + dy);
+    p.drawLine(dx, top + dy, gapLeft, top + dy);
+    p.drawLine(gapRight, top + dy, right - 1 + dx, top + dy);
+  };
+  frame(1, 1, palette().color(QPalette::Light));
+  frame(0, 0, palette().color(QPalette::Dark));
+  if (!title().isEmpty())
+    style()->drawItemText(&p, text, flags, palette(), isEnabled(), title(), QPalette::WindowText);
 }
 
 }  // namespace zt

@@ -45,10 +45,18 @@ class TComboBox : public QComboBox {
   bool updating_ = false;
 };
 
-// A framed group with a caption; its controls are placed in its own client area.
+// A framed group with a caption; its controls are placed in its own client area. As on
+// Windows, the caption sits on the frame's top line, which runs through the middle of the
+// caption's line: the whole height of the group below the caption's line holds its controls.
 class TGroupBox : public QGroupBox {
  public:
   TGroupBox(QWidget* parent, const char* name, const std::string& caption);
+
+  // Where the frame's top line runs.
+  int FrameTop() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 };
 
 }  // namespace zt

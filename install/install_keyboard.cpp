@@ -69,7 +69,7 @@ TInstallStatus InstallKeyboard(const std::string& fileName, const std::string& p
                                TInstallFlags flags) {
   const bool inPackage = (flags & ifInPackage) != 0;
   const std::string name = GetShortKeyboardName(fileName);
-  if (RefuseUnusableName(fileName, name, SKeyboardNameUnusable)) return isFailed;
+  if (RefuseUnusableName(fileName, name, SKeyboardNameUnusable, !inPackage)) return isFailed;
 
   TKeyboardInfo info;
   if (!GetKeyboardInfo(fileName, info)) {
@@ -90,27 +90,33 @@ TInstallStatus InstallKeyboard(const std::string& fileName, const std::string& p
                                        : GetKeyboardInstallDir(admin, fileName, false);
   if (!inPackage) CopyKeyboardFile(fileName, folder);
 
-  std::string id = "00000000";
-  if (admin) {
-    id = WriteLayoutKey(info);
-    if (!inPackage && CreateUninstallEntriesEnabled())
-      CreateUninstallEntry(info.Name, fileName, false);
-  }
+  {
+    // The layout key, the uninstall entry and the record are written whole or not at all,
+    // also when an error stops them: a layout key that no record names, or a record without
+    // its package's name, would be out of every uninstall's reach.
+    TRegistryGroup keyboard(true, gkWhole);
+    std::string id = "00000000";
+    if (admin) {
+      id = WriteLayoutKey(info);
+      if (!inPackage && CreateUninstallEntriesEnabled())
+        CreateUninstallEntry(info.Name, fileName, false);
+    }
 
-  TRegistry reg;
-  reg.SetRootKey(admin ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER);
-  reg.OpenKey("\\" + GetInstalledKeyboardRegKey(name), true);
-  reg.WriteString(
-      regnames::SRegValue_ZentypFile,
-      IncludeTrailingBackslash(ExcludeTrailingBackslash(folder)) + ExtractFileName(fileName));
-  reg.WriteString(regnames::SRegValue_ZentypKeyboardID, id);
-  reg.WriteString(regnames::SRegValue_DefaultLanguageID, IntToHex(info.LanguageID, 8));
-  reg.WriteString(regnames::SRegValue_ZentypDefaultHotkey, IntToStr(info.HotKey));
-  if (inPackage)
-    reg.WriteString(regnames::SRegValue_PackageName, GetShortPackageName(packageName));
-  else if (reg.ValueExists(regnames::SRegValue_PackageName))
-    reg.DeleteValue(regnames::SRegValue_PackageName);
-  reg.CloseKey();
+    TRegistry reg;
+    reg.SetRootKey(admin ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER);
+    reg.OpenKey("\\" + GetInstalledKeyboardRegKey(name), true);
+    reg.WriteString(
+        regnames::SRegValue_ZentypFile,
+        IncludeTrailingBackslash(ExcludeTrailingBackslash(folder)) + ExtractFileName(fileName));
+    reg.WriteString(regnames::SRegValue_ZentypKeyboardID, id);
+    reg.WriteString(regnames::SRegValue_DefaultLanguageID, IntToHex(info.LanguageID, 8));
+    reg.WriteString(regnames::SRegValue_ZentypDefaultHotkey, IntToStr(info.HotKey));
+    if (inPackage)
+      reg.WriteString(regnames::SRegValue_PackageName, GetShortPackageName(packageName));
+    else if (reg.ValueExists(regnames::SRegValue_PackageName))
+      reg.DeleteValue(regnames::SRegValue_PackageName);
+    reg.CloseKey();
+  }
 
   if (!inPackage) NotifyRuntimeRefresh();
   return isInstalled;

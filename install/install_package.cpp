@@ -35,9 +35,6 @@
 namespace zt {
 namespace {
 
-const char* const SPackageNameUnusable =
-    "The package file %s has a name that Zentyp cannot use.  Rename the file and install it "
-    "again.";
 const char* const SRebootBeforeInstall =
     "You must reboot before installing the new package, as some files are in the way.  Reboot "
     "now?";
@@ -165,7 +162,7 @@ void InstallMembers(const TZTPInfFile& inf, const std::string& name, const std::
 
 TInstallStatus InstallPackageAtLevel(const std::string& fileName, TInstallFlags flags, int level) {
   const std::string name = GetShortPackageName(fileName);
-  if (RefuseUnusableName(fileName, name, SPackageNameUnusable)) return isFailed;
+  if (RefuseUnusableName(fileName, name, SPackageNameUnusable, true)) return isFailed;
 
   // Clean-up is the destructors': the component, the description, then the folder.
   TPackageTempDir tempDir;
@@ -189,6 +186,9 @@ TInstallStatus InstallPackageAtLevel(const std::string& fileName, TInstallFlags 
   const bool admin = IsAdministrator();
   const std::string packageDir = IncludeTrailingBackslash(GetPackageInstallDir(admin, fileName));
   {
+    // Both values or neither: the record comes first, so that an install that stops later
+    // can be uninstalled.
+    TRegistryGroup record(true, gkWhole);
     TRegistry reg;
     reg.SetRootKey(admin ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER);
     reg.OpenKey("\\" + GetInstalledPackageRegKey(name), true);
@@ -209,8 +209,10 @@ TInstallStatus InstallPackageAtLevel(const std::string& fileName, TInstallFlags 
   if (inf.StartMenu().Create) CreateStartMenuItems(inf, name, packageDir, admin);
   InstallFonts(inf, packageDir, earlierFonts);
   PostMessage(HWND_BROADCAST, WM_FONTCHANGE, 0, 0);
-  if (admin && CreateUninstallEntriesEnabled())
+  if (admin && CreateUninstallEntriesEnabled()) {
+    TRegistryGroup entry(true, gkWhole);
     CreateUninstallEntry(inf.Info().Desc("name"), fileName, true);
+  }
   NotifyRuntimeRefresh();
   RunPackageProgram(inf, packageDir);
   return isInstalled;

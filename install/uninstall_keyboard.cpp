@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "core/file_types.h"
 #include "core/layout_ids.h"
 #include "core/registry_layout.h"
@@ -77,38 +79,43 @@ TUninstallResult UninstallKeyboardIn(const std::string& name, bool inHKLM, TUnin
   if (DeleteRecordedFile(keyboardFile)) restart = true;
   if (!visualKeyboardFile.empty() && DeleteRecordedFile(visualKeyboardFile)) restart = true;
 
-  uint32_t keyboardId = 0;
+  std::vector<std::string> messages;  // shown once the group has ended
   {
+    // The record, the layout key and the uninstall entry go together, so that a kill leaves
+    // all of them or none: a layout key whose record has gone is never found again.
+    TRegistryGroup records(true, gkWhole);
+    uint32_t keyboardId = 0;
     TRegistry reg;
     reg.SetRootKey(root);
     if (!reg.OpenKey(key, false)) {
-      ShowUninstallMessage(Format(SUnableToOpen, {name, key}));
+      messages.push_back(Format(SUnableToOpen, {name, key}));
       failed = true;
     } else if (reg.GetDataType(regnames::SRegValue_ZentypKeyboardID) == TRegDataType::rdString) {
       keyboardId = RegStrToHexDef(reg.ReadString(regnames::SRegValue_ZentypKeyboardID), 0);
     }
     reg.CloseKey();
     if (!reg.DeleteKey(key)) {
-      ShowUninstallMessage(Format(SUnableToDelete, {displayName, key}));
+      messages.push_back(Format(SUnableToDelete, {displayName, key}));
       failed = true;
     }
-  }
 
-  if (inHKLM) {
-    if (IsProductLayoutId(keyboardId)) {
-      const std::string layout =
-          std::string(regnames::SRegKey_KeyboardLayouts) + "\\" + IntToHex(keyboardId, 8);
-      TRegistry reg;
-      reg.SetRootKey(HKEY_LOCAL_MACHINE);
-      if (reg.KeyExists(layout) && !reg.DeleteKey(layout)) {
-        ShowUninstallMessage(
-            Format(SUnableToDelete, {displayName, "HKEY_LOCAL_MACHINE\\" + layout}));
-        failed = true;
+    if (inHKLM) {
+      if (IsProductLayoutId(keyboardId)) {
+        const std::string layout =
+            std::string(regnames::SRegKey_KeyboardLayouts) + "\\" + IntToHex(keyboardId, 8);
+        reg.SetRootKey(HKEY_LOCAL_MACHINE);
+        if (reg.KeyExists(layout) && !reg.DeleteKey(layout)) {
+          messages.push_back(
+              Format(SUnableToDelete, {displayName, "HKEY_LOCAL_MACHINE\\" + layout}));
+          failed = true;
+        }
       }
+      if (!DeleteItemUninstallEntry(name, false))
+        messages.push_back(Format(SUnableToRemoveEntry, {displayName}));
     }
-    if (!DeleteItemUninstallEntry(name, false))
-      ShowUninstallMessage(Format(SUnableToRemoveEntry, {displayName}));
   }
+  for (const std::string& message : messages)
+    ShowUninstallMessage(message);
 
   if (!(flags & ufPackageMember)) {
     const std::string folder = ExtractFileDir(keyboardFile);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/file_types.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "platform/rtl.h"
@@ -17,8 +18,10 @@ bool IsUsableShortName(const std::string& shortName) {
 }
 
 bool RefuseUnusableName(const std::string& fileName, const std::string& shortName,
-                        const char* format) {
-  if (IsUsableShortName(shortName)) return false;
+                        const char* format, bool ownFolder) {
+  // A name that still ends in ".ztx" or ".ztp" is the one GetShortKeyboardName changes.
+  const bool shortenedAgain = GetShortKeyboardName(shortName) != shortName;
+  if (IsUsableShortName(shortName) && !(ownFolder && shortenedAgain)) return false;
   ShowMessage(Format(format, {ExtractFileName(fileName)}));
   return true;
 }

@@ -18,7 +18,8 @@ namespace {
 
 auto NoOutputs = [](auto&) {};
 
-// The shell's windows for install code and start-up: always without an owner.
+// The shell's windows for install code and start-up: made without an owner, they belong to
+// the window in front when there is one (TForm::SetOwnTaskbarEntry).
 class QtFormLoader : public FormLoader {
  public:
   int ShowAboutForm() override { return zt::ShowAboutForm(nullptr, {}); }
@@ -131,7 +132,6 @@ int ShowInstallForm(QWidget* owner, const TPackage* package, const TKeyboardInfo
   return ShowLoadedForm<TfrmInstall>(
       owner,
       [&](TfrmInstall& f) {
-        if (!owner) f.SetOwnTaskbarEntry();
         f.SetTempPath(tempPath);
         if (package) f.SetPackage(package);
         if (keyboardInfo) f.SetKeyboardInfo(*keyboardInfo);
@@ -145,7 +145,6 @@ int ShowViewPackageForm(QWidget* owner, const TPackage* package, const TKeyboard
   return ShowLoadedForm<TfrmViewPackage_Zentyp>(
       owner,
       [&](TfrmViewPackage& f) {
-        if (!owner) f.SetOwnTaskbarEntry();
         f.SetTempPath(tempPath);
         if (package) f.SetPackage(package);
         if (keyboardInfo) f.SetKeyboardInfo(*keyboardInfo);

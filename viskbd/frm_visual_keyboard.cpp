@@ -10,6 +10,7 @@
 #include "core/runtime.h"
 #include "forms/form.h"
 #include "forms/timer.h"
+#include "forms/window_placement.h"
 #include "platform/key_events.h"
 #include "platform/key_map.h"
 #include "platform/prompter.h"
@@ -218,8 +219,9 @@ void TfrmVisualKeyboard::UpdateSize() {
   setFixedSize(frameKeyboard->size());
   QRect workArea;
   if (!SystemParametersInfo(SPI_GETWORKAREA, &workArea)) return;
-  QSize outer = frameGeometry().size();
-  move(workArea.right() + 1 - outer.width(), workArea.bottom() + 1 - outer.height());
+  // The frame, title bar and borders included, ends at the work area's corner; placed again
+  // once the window manager has framed the window, whose decorations are unknown before.
+  PlaceFrame(this, workArea, Qt::AlignRight | Qt::AlignBottom);
 }
 
 void TfrmVisualKeyboard::KeyCapClick(QAction* item) {

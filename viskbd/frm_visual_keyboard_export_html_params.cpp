@@ -48,6 +48,7 @@ TfrmVisualKeyboardExportHTMLParams::TfrmVisualKeyboardExportHTMLParams(QWidget* 
   SetCaption("Output HTML Parameters");
   SetBorderStyle(bsDialog);
   SetClientSize(337, 97);
+  SetPosition(poScreenCenter);
 
   cmdOK = NewButton("cmdOK", "OK", 256, 8, 73, 25);
   SetDefaultButton(cmdOK);

@@ -5,6 +5,8 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "platform/qt/drive_places.h"
+#include "platform/qt/owned_windows.h"
 #include "platform/registry/registry.h"
 
 namespace zt {
@@ -46,6 +48,8 @@ bool TPBFolderDialog::Execute() {
     dialog.setOption(QFileDialog::ReadOnly, false);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    AddDrivePlaces(dialog);
+    KeepWithOwner(&dialog, owner_ ? owner_ : OwnerForNewWindow(&dialog));
     const std::string start = ExistingStart(Folder);
     if (!start.empty()) dialog.setDirectory(QString::fromStdString(HostPath(start)));
     InterruptRegistryGroups();  // the dialog waits for a person

@@ -1,5 +1,8 @@
 #include "platform/qt/layered_windows.h"
 
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
 #include <QVariant>
 #include <QWidget>
 
@@ -22,6 +25,11 @@ bool SetLayeredWindowAttributes(QWidget* window, uint32_t, uint8_t alpha, uint32
   if (flags & LWA_ALPHA) {
     window->setProperty(kAlphaProperty, static_cast<int>(alpha));
     window->setWindowOpacity(alpha / 255.0);
+    // Qt queues the opacity on its X connection and sends it with whatever it flushes next:
+    // set from a timer, with nothing else happening, it would not reach the window manager.
+    // (The offscreen platform answers as X11 too, without a connection.)
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 && x11->connection()) xcb_flush(x11->connection());
   }
   return true;
 }

@@ -2,6 +2,8 @@
 
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "platform/qt/drive_places.h"
+#include "platform/qt/owned_windows.h"
 #include "platform/registry/registry.h"
 
 namespace zt {
@@ -45,7 +47,8 @@ QStringList TOpenDialog::NameFilters(const std::string& filter) {
         patterns << pattern;
       }
     }
-    filters << parts[i] + QStringLiteral(" (") + patterns.join(u' ') + u')';
+    // No space before the patterns: the dialog shows what comes before them as it is.
+    filters << parts[i] + u'(' + patterns.join(u' ') + u')';
   }
   return filters;
 }
@@ -70,9 +73,13 @@ bool TOpenDialog::Execute() {
     return CanClose();
   });
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  // The filter's own text names its patterns already (and may name them otherwise).
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
   Prepare(dialog);
-  dialog.setWindowTitle(QString::fromStdString(Title));
+  dialog.setWindowTitle(QString::fromStdString(Title.empty() ? DefaultTitle() : Title));
   dialog.setNameFilters(NameFilters(Filter));
+  AddDrivePlaces(dialog);
+  KeepWithOwner(&dialog, owner_ ? owner_ : OwnerForNewWindow(&dialog));
   if (!FileName.empty()) dialog.selectFile(QString::fromStdString(HostPath(FileName)));
   InterruptRegistryGroups();  // the dialog waits for a person
   return dialog.exec() == QDialog::Accepted;

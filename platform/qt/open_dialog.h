@@ -32,12 +32,14 @@ class TOpenDialog {
   using TChooser = std::function<std::optional<std::string>(const TOpenDialog& dialog)>;
   static void SetChooserForTests(TChooser chooser);
 
-  // The Qt name filters of a VCL filter ("Text (*.a)|*.a;*.b" gives "Text (*.a) (*.a *.b)").
+  // The Qt name filters of a VCL filter ("Text (*.a)|*.a;*.b" gives "Text (*.a)(*.a *.b)").
   // A pattern ending in "?" also matches the name without that character, as Windows matches
-  // it ("*.htm?" lists .htm and .html files).
+  // it ("*.htm?" lists .htm and .html files). The dialog shows each filter's text alone.
   static QStringList NameFilters(const std::string& filter);
 
  protected:
+  // The title when Title is empty, as Windows titles the dialog.
+  virtual const char* DefaultTitle() const { return "Open"; }
   // How the dialog asks: an existing file to open. A save dialog asks for any name.
   virtual void Prepare(QFileDialog& dialog) const;
   // The file the user picked, as the dialog completes it.

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/qt/owned_windows.h"
+
 namespace zt {
 namespace {
 
@@ -57,7 +59,9 @@ QMessageBox::Icon IconOf(PromptIcon icon) {
 }  // namespace
 
 int QtPrompter::Ask(const Prompt& prompt) {
-  QMessageBox box(QApplication::activeWindow());
+  QWidget* owner = OwnerForNewWindow(nullptr);
+  QMessageBox box(owner);
+  KeepWithOwner(&box, owner);
   box.setWindowTitle(QString::fromStdString(prompt.caption));
   box.setTextFormat(Qt::PlainText);
   box.setText(QString::fromStdString(prompt.text));

@@ -6,7 +6,8 @@
 
 namespace zt {
 
-// Shows each prompt in a modal QMessageBox over the active window: its caption, icon and
+// Shows each prompt in a modal QMessageBox that belongs to the program's window in front (see
+// OwnerForNewWindow): its caption, icon and
 // buttons, the text always as plain text. Needs the application object.
 class QtPrompter : public Prompter {
  public:

@@ -8,6 +8,7 @@ void TSaveDialog::Prepare(QFileDialog& dialog) const {
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(QString::fromStdString(DefaultExt));
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
 }
 
 std::string TSaveDialog::Completed(const std::string& fileName) const {

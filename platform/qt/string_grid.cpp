@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "platform/qt/canvas.h"
+#include "platform/qt/drop_down_list.h"
 
 namespace zt {
 
@@ -163,7 +164,9 @@ class FixedRowHeader : public QHeaderView {
 // The drop-down box of a cell: the closed box shows its item as the list does.
 class InplaceCombo : public QComboBox {
  public:
-  InplaceCombo(QWidget* parent, TComboCellEditor& editor) : QComboBox(parent), editor_(editor) {}
+  InplaceCombo(QWidget* parent, TComboCellEditor& editor) : QComboBox(parent), editor_(editor) {
+    DropDownBelow(this);
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -445,11 +448,17 @@ void TStringGrid::currentChanged(const QModelIndex& current, const QModelIndex& 
   if (col == col_ && row == row_) return;
   col_ = col;
   row_ = row;
+  // Auto-scrolling is off (a drag past the edge does not scroll), so the keys' moves are
+  // brought into view here, as the grid's own moves are.
+  if (!isColumnHidden(col)) scrollTo(current);
   viewport()->update();
   if (OnClick) OnClick(this);
 }
 
 QModelIndex TStringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  // A grid that selects whole rows has no column to go to: Home and End go to the first and
+  // the last row, as Ctrl+Home and Ctrl+End do.
+  if (rowSelect_ && (action == MoveHome || action == MoveEnd)) modifiers |= Qt::ControlModifier;
   QModelIndex next = QTableView::moveCursor(action, modifiers);
   if (!next.isValid()) return currentIndex();
   int col = rowSelect_ && col_ >= 0 ? col_ : next.column();

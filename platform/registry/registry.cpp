@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 #include "platform/errors.h"
 #include "platform/rtl.h"
@@ -113,9 +114,12 @@ std::string RegValueString(const std::vector<RegistryStore::Value>& values,
   return value ? RegValueString(*value) : "";
 }
 
-TRegistryGroup::TRegistryGroup(bool write) : transaction_(Store(), write) {}
+TRegistryGroup::TRegistryGroup(bool write, TRegistryGroupKind kind)
+    : transaction_(Store(), write), kind_(kind), exceptions_(std::uncaught_exceptions()) {}
 
 TRegistryGroup::~TRegistryGroup() {
+  // Ended by an exception: the transaction rolls back uncommitted.
+  if (kind_ == gkWhole && std::uncaught_exceptions() > exceptions_) return;
   try {
     transaction_.Commit();
   } catch (const Exception&) {

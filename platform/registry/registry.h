@@ -116,15 +116,23 @@ class TRegistry {
 // have left it. Never keep one while a question or a window waits for the user: an open
 // writing group stalls every other program's writes, up to the store's busy timeout. End it
 // before telling another program to read what it wrote.
+//
+// A group of writes that belong together (gkWhole: a record and the keys it names, which no
+// one could find without it) is kept all or none: an exception that ends it undoes what it
+// wrote, as a crash does.
+enum TRegistryGroupKind { gkCalls, gkWhole };
+
 class TRegistryGroup {
  public:
-  explicit TRegistryGroup(bool write);
+  explicit TRegistryGroup(bool write, TRegistryGroupKind kind = gkCalls);
   ~TRegistryGroup();
   TRegistryGroup(const TRegistryGroup&) = delete;
   TRegistryGroup& operator=(const TRegistryGroup&) = delete;
 
  private:
   RegistryStore::Transaction transaction_;
+  TRegistryGroupKind kind_;
+  int exceptions_;  // those unwinding when the group began
 };
 
 // Ends the transaction of the open groups before something waits for a person, or before

@@ -1,5 +1,6 @@
 #include "shell/forms/frm_app_install.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -88,6 +89,7 @@ TfrmAppInstall::TfrmAppInstall(QWidget* owner) : TForm(owner) {
   SetBorderStyle(bsSingle);
   SetBorderIcons(0);
   SetClientSize(kClientWidth, kClientHeight);
+  SetPosition(poScreenCenter);
   SetHelpContext(1100);
   SetCaption(SCaption);
 
@@ -407,7 +409,24 @@ void TfrmAppInstall::SetPage(int page) {
     if (page == 2) cmdNext->setEnabled(chkAcceptLicense->Checked());
     if (page == 1) cmdNext->setEnabled(true);
     SetHelpContext(kPageHelpContexts[page - 1]);
+    FocusPage();
   });
+}
+
+void TfrmAppInstall::FocusPage() {
+  QWidget* target = cmdNext->isEnabled() ? cmdNext : nullptr;
+  const int page = VisiblePage();
+  if (!target && page > 0) {
+    // The page's first control that the Tab key stops at (its document views take no part).
+    QWidget* panel = Pages[page - 1];
+    for (QWidget* w = panel->nextInFocusChain(); w && w != panel && !target;
+         w = w->nextInFocusChain())
+      if (panel->isAncestorOf(w) && qobject_cast<QAbstractButton*>(w) && w->isEnabled() &&
+          w->isVisibleTo(this) && (w->focusPolicy() & Qt::TabFocus))
+        target = w;
+  }
+  if (!target && cmdCancel->isEnabled()) target = cmdCancel;
+  if (target) target->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmAppInstall::cmdNextClick() {

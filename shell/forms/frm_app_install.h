@@ -124,6 +124,9 @@ class TfrmAppInstall : public TForm {
   bool event(QEvent* event) override;
 
  private:
+  // Puts the focus where Enter goes on: on Next (or Finish) when it is enabled, else on the
+  // visible page's first control, else on Cancel; no hidden or disabled control keeps it.
+  void FocusPage();
   void AddOption(std::unique_ptr<TInstallOption> option);
   void ShowLicencePage();
   void ShowReadmePage();

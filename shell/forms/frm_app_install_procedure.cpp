@@ -70,6 +70,7 @@ bool TfrmAppInstall::event(QEvent* e) {
 void TfrmAppInstall::StartInstall() {
   cmdNext->setEnabled(false);
   cmdBack->setEnabled(false);
+  FocusPage();
   QCoreApplication::postEvent(this, new QEvent(kInstallEvent));
 }
 

@@ -37,6 +37,7 @@ TfrmInstall::TfrmInstall(QWidget* owner) : TForm(owner) {
   SetBorderStyle(bsDialog);
   SetHelpButton(true);
   SetClientSize(437, 340);
+  SetPosition(poScreenCenter);
   SetColor(palette().color(QPalette::Base));
   SetCaption("Quenderwick Zentyp");
 

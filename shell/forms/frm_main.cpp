@@ -50,6 +50,7 @@ TfrmMain::TfrmMain(QWidget* owner) : TForm(owner) {
   SetBorderStyle(bsSingle);
   SetBorderIcons(biSystemMenu | biMinimize);
   SetClientSize(429, 369);
+  SetPosition(poScreenCenter);
   SetHelpContext(kContextKeyboards);
   SetCaption(SMainCaption);
 

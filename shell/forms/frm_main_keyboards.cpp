@@ -88,6 +88,13 @@ void TfrmMain::CreateKeyboardsPage() {
   for (TCheckBox* box : {chkKBCtrl, chkKBShift, chkKBAlt})
     box->OnClick = [this] { cbKBKeyClick(); };
   cbKBKey->OnClick = [this] { cbKBKeyClick(); };
+  // Tab goes down the list's column, then down the details' column, then to the window's
+  // buttons.
+  QWidget* order[] = {lbKeyboards, cmdInstallKeyboard,  cmdAddRemoveVisualKeyboard,
+                      chkKBCtrl,   chkKBShift,          chkKBAlt,
+                      cbKBKey,     cmdUninstallKeyboard};
+  for (size_t i = 1; i < std::size(order); ++i)
+    setTabOrder(order[i - 1], order[i]);
 
   dlgOpen = std::make_unique<TOpenDialog>(this);
   dlgOpen->Title = "Install Zentyp Keyboard";

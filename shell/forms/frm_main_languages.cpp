@@ -131,8 +131,18 @@ void TfrmMain::CreateLanguagesPage() {
   connect(cmdControlPanelLanguages, &QPushButton::clicked, this,
           [this] { cmdControlPanelLanguagesClick(); });
 
+  // The notes take as many lines as their width needs (the Control Panel note four), and the
+  // group goes below them, within the page.
+  const int groupHeight = 57;
+  const int lowestGroupTop = pages->PageRect().height() - groupHeight - 2;
+  int notesBottom = 0;
+  for (TLabel* note : {lblLanguageTextIME, lblLanguageTextZentyp}) {
+    note->FitHeight(lowestGroupTop - 4 - note->y());
+    notesBottom = std::max(notesBottom, note->y() + note->height());
+  }
   gbUnderlyingLayout = new TGroupBox(page, "gbUnderlyingLayout", "Underlying layout");
-  gbUnderlyingLayout->setGeometry(8, 224, 389, 57);
+  gbUnderlyingLayout->setGeometry(8, std::clamp(notesBottom + 4, 224, lowestGroupTop), 389,
+                                  groupHeight);
   lblUnderlyingLayout =
       NewPageLabel(gbUnderlyingLayout, "lblUnderlyingLayout", 12, 26, "", 280, 15);
   cmdUnderlyingKeyboard =

@@ -42,6 +42,7 @@ TfrmUnderlyingLayout::TfrmUnderlyingLayout(QWidget* owner) : TForm(owner) {
   setObjectName("frmUnderlyingLayout");
   SetBorderStyle(bsDialog);
   SetClientSize(290, 285);
+  SetPosition(poScreenCenter);
   SetCaption("Select Underlying Layout");
 
   Label1 = NewLabel("Label1", 8, 8, "Select an underlying system layout:");

@@ -15,8 +15,10 @@
 #include "core/ztp_inf_file.h"
 #include "forms/controls.h"
 #include "forms/edit.h"
+#include "forms/list_boxes.h"
 #include "forms/page_control.h"
 #include "forms/panel.h"
+#include "forms/standard_controls.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/prompter.h"
@@ -41,10 +43,9 @@ const char* const SKeyboardsNotAdmin =
     "associate with the keyboards.  You will not be able to select this keyboard through "
     "Control Panel, but you will be able to select the keyboard manually.";
 
-QGroupBox* NewGroup(QWidget* parent, const char* name, const char* title, int left, int top,
+TGroupBox* NewGroup(QWidget* parent, const char* name, const char* title, int left, int top,
                     int width, int height) {
-  auto* group = new QGroupBox(QString::fromUtf8(title), parent);
-  group->setObjectName(name);
+  auto* group = new TGroupBox(parent, name, title);
   group->setGeometry(left, top, width, height);
   return group;
 }
@@ -56,12 +57,24 @@ TLabel* NewCaption(QWidget* parent, const char* caption, int left, int top) {
   return label;
 }
 
+// The rows of a group of values: one line each, the first below the group's caption.
+constexpr int kFirstRowTop = 15;
+constexpr int kRowPitch = 15;
+
 // A value row of a group: its caption, then the value from `valueLeft` to the group's edge.
-TEdit* NewValue(QGroupBox* group, const char* name, const char* caption, int top, int valueLeft) {
+// The value's text starts at the top of its line, a pixel down, where the caption's does: the
+// two share a baseline.
+TEdit* NewValue(QGroupBox* group, const char* name, const char* caption, int top, int valueLeft,
+                int height = 16) {
   NewCaption(group, caption, 8, top + 1);
   auto* edit = new TEdit(group, name);
-  edit->setGeometry(valueLeft, top, group->width() - valueLeft - 8, 16);
+  edit->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  edit->setGeometry(valueLeft, top, group->width() - valueLeft - 8, height);
   return edit;
+}
+
+TEdit* NewRow(QGroupBox* group, const char* name, const char* caption, int row, int valueLeft) {
+  return NewValue(group, name, caption, kFirstRowTop + row * kRowPitch, valueLeft, kRowPitch);
 }
 
 TMemo* NewValueMemo(QWidget* parent, const char* name, int left, int top, int width, int height) {
@@ -71,9 +84,41 @@ TMemo* NewValueMemo(QWidget* parent, const char* name, int left, int top, int wi
   return memo;
 }
 
+// A group holding one memo, which fills it below the caption.
+TMemo* NewMemoGroup(QWidget* parent, const char* groupName, const char* title, const char* name,
+                    int left, int width) {
+  TGroupBox* group = NewGroup(parent, groupName, title, left, 0, width, 0);
+  return NewValueMemo(group, name, 8, kFirstRowTop, width - 16, 0);
+}
+
+// The copyright and message groups share the page from `top` down to the note below them (to
+// the page's bottom when the note is hidden), each memo as many whole lines high as it has room
+// for. The note, when shown, sits at the page's bottom as high as its text needs.
+void ArrangeTexts(int top, int pageHeight, TMemo* copyright, TMemo* message, TLabel* note) {
+  int bottom = pageHeight;
+  if (note->isVisibleTo(note->parentWidget())) {
+    const int noteHeight = note->heightForWidth(note->width());
+    note->move(note->x(), pageHeight - noteHeight);
+    note->resize(note->width(), noteHeight);
+    bottom = note->y() - 4;
+  }
+  const int gap = 4;
+  const int height = (bottom - top - gap) / 2;
+  int groupTop = top;
+  for (TMemo* memo : {copyright, message}) {
+    QWidget* group = memo->parentWidget();
+    group->setGeometry(group->x(), groupTop, group->width(), height);
+    const int room = height - kFirstRowTop - 4;
+    const int margins = static_cast<int>(2 * memo->document()->documentMargin());
+    const int line = memo->fontMetrics().lineSpacing();
+    const int lines = std::max(1, (room - margins) / line);
+    memo->resize(memo->width(), margins + lines * line);
+    groupTop += height + gap;
+  }
+}
+
 QListWidget* NewList(QWidget* parent, const char* name, int left, int top, int width, int height) {
-  auto* list = new QListWidget(parent);
-  list->setObjectName(name);
+  auto* list = new TListBox(parent, name);
   list->setGeometry(left, top, width, height);
   return list;
 }
@@ -126,14 +171,12 @@ TfrmViewPackage::TfrmViewPackage(QWidget* owner) : TForm(owner) {
 
   tabKeyboard = pages->AddPage("tabKeyboard", "Keyboard");
   QGroupBox* props = NewGroup(tabKeyboard, "grpKeyboard", "Keyboard properties", 4, 8, 405, 77);
-  editName = NewValue(props, "editName", "Name", 16, 72);
-  editEncoding = NewValue(props, "editEncoding", "Encodings", 31, 72);
-  editHotkey = NewValue(props, "editHotkey", "Hotkey", 46, 72);
-  editLanguage = NewValue(props, "editLanguage", "Language", 61, 72);
-  QGroupBox* copyright = NewGroup(tabKeyboard, "grpCopyright", "Copyright", 4, 90, 405, 45);
-  memoCopyright = NewValueMemo(copyright, "memoCopyright", 8, 16, 389, 24);
-  QGroupBox* message = NewGroup(tabKeyboard, "grpMessage", "Message", 4, 140, 405, 84);
-  memoMessage = NewValueMemo(message, "memoMessage", 8, 16, 389, 62);
+  editName = NewRow(props, "editName", "Name", 0, 72);
+  editEncoding = NewRow(props, "editEncoding", "Encodings", 1, 72);
+  editHotkey = NewRow(props, "editHotkey", "Hotkey", 2, 72);
+  editLanguage = NewRow(props, "editLanguage", "Language", 3, 72);
+  memoCopyright = NewMemoGroup(tabKeyboard, "grpCopyright", "Copyright", "memoCopyright", 4, 405);
+  memoMessage = NewMemoGroup(tabKeyboard, "grpMessage", "Message", "memoMessage", 4, 405);
   lblNotAdmin = NewNote(tabKeyboard, "lblNotAdmin", SNotAdmin, 229);
 
   tabKeyboards = pages->AddPage("tabKeyboards", "Keyboards");
@@ -141,14 +184,13 @@ TfrmViewPackage::TfrmViewPackage(QWidget* owner) : TForm(owner) {
   lbKeyboards = NewList(tabKeyboards, "lbKeyboards", 4, 12, 129, 215);
   QGroupBox* kprops =
       NewGroup(tabKeyboards, "grpKeyboardsProperties", "Keyboard properties", 140, 8, 269, 62);
-  editKeyboardsName = NewValue(kprops, "editKeyboardsName", "Name", 16, 64);
-  editKeyboardsEncodings = NewValue(kprops, "editKeyboardsEncodings", "Encodings", 31, 64);
-  editKeyboardsHotkey = NewValue(kprops, "editKeyboardsHotkey", "Hotkey", 46, 64);
-  QGroupBox* kcopyright =
-      NewGroup(tabKeyboards, "grpKeyboardsCopyright", "Copyright", 140, 74, 269, 53);
-  memoKeyboardsCopyright = NewValueMemo(kcopyright, "memoKeyboardsCopyright", 8, 16, 253, 32);
-  QGroupBox* kmessage = NewGroup(tabKeyboards, "grpKeyboardsMessage", "Message", 140, 131, 269, 96);
-  memoKeyboardsMessage = NewValueMemo(kmessage, "memoKeyboardsMessage", 8, 16, 253, 75);
+  editKeyboardsName = NewRow(kprops, "editKeyboardsName", "Name", 0, 64);
+  editKeyboardsEncodings = NewRow(kprops, "editKeyboardsEncodings", "Encodings", 1, 64);
+  editKeyboardsHotkey = NewRow(kprops, "editKeyboardsHotkey", "Hotkey", 2, 64);
+  memoKeyboardsCopyright = NewMemoGroup(tabKeyboards, "grpKeyboardsCopyright", "Copyright",
+                                        "memoKeyboardsCopyright", 140, 269);
+  memoKeyboardsMessage = NewMemoGroup(tabKeyboards, "grpKeyboardsMessage", "Message",
+                                      "memoKeyboardsMessage", 140, 269);
   lblKeyboardsNotAdmin = NewNote(tabKeyboards, "lblKeyboardsNotAdmin", SKeyboardsNotAdmin, 229);
 
   tabFonts = pages->AddPage("tabFonts", "Fonts");
@@ -183,6 +225,13 @@ TfrmViewPackage::TfrmViewPackage(QWidget* owner) : TForm(owner) {
   connect(cmdViewFont, &QPushButton::clicked, this, [this] { cmdViewFontClick(); });
   connect(cmdAbout, &QPushButton::clicked, this, [this] { cmdAboutClick(); });
   FormCreate();
+  ArrangeKeyboardTexts();
+}
+
+void TfrmViewPackage::ArrangeKeyboardTexts() {
+  const int pageHeight = pages->PageRect().height();
+  ArrangeTexts(89, pageHeight, memoCopyright, memoMessage, lblNotAdmin);
+  ArrangeTexts(74, pageHeight, memoKeyboardsCopyright, memoKeyboardsMessage, lblKeyboardsNotAdmin);
 }
 
 void TfrmViewPackage::FormCreate() {
@@ -228,6 +277,7 @@ void TfrmViewPackage::SetMode(uint8_t mode) {
     lblNotAdmin->setVisible(!admin);
     lblKeyboardsNotAdmin->setVisible(!admin);
   }
+  ArrangeKeyboardTexts();
   UpdateControls();
   UpdateCaption();
 }

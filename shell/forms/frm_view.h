@@ -104,6 +104,8 @@ class TfrmViewPackage : public TForm {
   std::string GetFileTypeName(const std::string& name) const;
 
  private:
+  // Places the copyright and message groups and the note below them on the keyboard pages.
+  void ArrangeKeyboardTexts();
   void UpdateCaption();
   void UpdateControls();
   void FillPackageDetails();

@@ -1,23 +1,38 @@
 #include "shell/forms/heading_check_list_box.h"
 
 #include <QPainter>
-#include <QStyledItemDelegate>
 #include <algorithm>
+
+#include "forms/text_fit.h"
 
 namespace zt {
 namespace {
 
 // Paints heading rows itself; every other row as the list box always does.
-class HeadingDelegate : public QStyledItemDelegate {
+class HeadingDelegate : public TRowDelegate {
  public:
-  explicit HeadingDelegate(THeadingCheckListBox* box) : QStyledItemDelegate(box), box_(box) {}
+  explicit HeadingDelegate(THeadingCheckListBox* box) : TRowDelegate(box), box_(box) {}
+
+  QString ShownText(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem plain = option;
+    plain.font.setBold(false);
+    plain.fontMetrics = QFontMetrics(plain.font);
+    if (!box_->IsHeading(index.row())) return TRowDelegate::ShownText(plain, index);
+    QFont bold = option.font;
+    bold.setBold(true);
+    const QRect r = box_->DrawRect(index.row());
+    const int right = std::min(r.right(), box_->viewport()->width() - 1);
+    return ElideText(index.data(Qt::DisplayRole).toString(), QFontMetrics(bold),
+                     right - box_->HeadingTextOrigin(index.row()).x());
+  }
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
     if (!box_->IsHeading(index.row())) {
       QStyleOptionViewItem plain = option;
       plain.font.setBold(false);
-      QStyledItemDelegate::paint(painter, plain, index);
+      plain.fontMetrics = QFontMetrics(plain.font);
+      TRowDelegate::paint(painter, plain, index);
       return;
     }
     const bool selected = option.state & QStyle::State_Selected;
@@ -30,14 +45,14 @@ class HeadingDelegate : public QStyledItemDelegate {
     painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     const QPoint origin = box_->HeadingTextOrigin(index.row());
     painter->drawText(QRect(origin, r.bottomRight()), Qt::AlignLeft | Qt::AlignVCenter,
-                      index.data(Qt::DisplayRole).toString());
+                      ShownText(option, index));
     painter->restore();
   }
 
   bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override {
     if (box_->IsHeading(index.row())) return false;
-    return QStyledItemDelegate::editorEvent(event, model, option, index);
+    return TRowDelegate::editorEvent(event, model, option, index);
   }
 
  private:

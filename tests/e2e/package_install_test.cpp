@@ -10,6 +10,7 @@
 
 #include "tests/support/font_writer.h"
 #include "tests/support/package_archive_writer.h"
+#include "tests/support/prefix_state.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scoped_platform.h"
 #include "tests/support/ztx_writer.h"
@@ -120,6 +121,34 @@ TEST_F(PackageInstallTest, APackageMadeByZipInstallsAlike) {
   auto result = Shell({"-i", archive, "-s"});
   EXPECT_EQ(result.exitCode, 0) << result.err;
   ExpectFullPackageInstalled("GreekZip");
+}
+
+TEST_F(PackageInstallTest, NamesWithASecondExtensionAreRefusedBeforeAnythingIsWritten) {
+  const std::string unusable =
+      " has a name that Zentyp cannot use.  Rename the file and install "
+      "it again.";
+  // The first "-i" of any file records the keyboard root before an installer runs; an
+  // installed keyboard has done that here, and stays as it is.
+  const std::string other = machine_.Scratch("Other.ztx");
+  test::WriteHostFile(other, test::ZtxWriter().Texts("Other", "(c)", "").Build());
+  ASSERT_EQ(Shell({"-i", other, "-s"}).exitCode, 0);
+  const std::string package = machine_.Scratch("dbl.ztx.ztp");
+  FullPackage().WriteTo(package);
+  const std::string keyboard = machine_.Scratch("kbd.ztp.ztx");
+  test::WriteHostFile(keyboard, test::ZtxWriter().Texts("Kbd", "(c)", "").Build());
+  const struct Case {
+    std::string file;
+    std::string message;
+  } cases[] = {{package, "The package file dbl.ztx.ztp" + unusable},
+               {keyboard, "The keyboard file kbd.ztp.ztx" + unusable}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const test::PrefixState before = test::ReadPrefixState(prefix_);
+    const auto result = Shell({"-i", c.file, "-s"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_EQ(test::Differences(before, test::ReadPrefixState(prefix_)), "");
+  }
 }
 
 TEST_F(PackageInstallTest, HostilePackagesWriteNothingOutsideTheirFolders) {

@@ -9,6 +9,7 @@
 
 #include "tests/support/run_program.h"
 #include "tests/support/scoped_platform.h"
+#include "tests/support/x_session.h"
 #include "tests/support/ztx_writer.h"
 
 namespace zt {
@@ -120,6 +121,39 @@ TEST_F(ProductSetupEndToEnd, ASilentSetupThatStopsFails) {
   EXPECT_EQ(setup.exitCode, 1);
   EXPECT_NE(setup.err.find("You must specify a valid directory name."), std::string::npos)
       << setup.err;
+}
+
+// The wizard as a desktop user meets it under a window manager: centred on the screen and
+// focused; Escape asks first, in a question that belongs to the wizard and
+// takes the focus; the wizard stays when the question is cancelled and ends with nothing
+// installed when it is confirmed.
+TEST_F(ProductSetupEndToEnd, TheWizardOpensCentredAndAsksBeforeItIsLeft) {
+  std::string missing;
+  if (!test::XSession::Available(true, &missing)) GTEST_SKIP() << "needs " << missing;
+  test::XSession x;
+  std::map<std::string, std::string> env = env_;
+  env.erase("DISPLAY");
+  env.erase("WAYLAND_DISPLAY");
+  const std::string err = machine_.Scratch("wizard.err");
+  test::WriteHostFile(err, "");
+  pid_t setup = x.Start({test::ProductBinary("ztshell"), "-pri"}, env, err);
+  const XID wizard = x.WaitForWindow({.name = "Install Quenderwick Zentyp"}, "the setup wizard");
+  x.WaitUntil([&] { return x.FocusedWindow() == wizard; }, "the wizard to have the focus");
+  EXPECT_TRUE(x.Within(2, [&] { return x.FrameCentredOnScreen(wizard); }))
+      << test::ToString(x.FrameGeometry(wizard));
+
+  for (const char* answer : {"Escape", "Return"}) {
+    SCOPED_TRACE(answer);
+    x.Xdotool({"key", "Escape"});
+    const XID question = x.WaitForWindow({.transientFor = wizard},
+                                         "the question \"Are you sure you want to exit Setup?\"");
+    x.WaitUntil([&] { return x.FocusedWindow() == question; }, "the question to have the focus");
+    x.Xdotool({"key", answer});
+    x.WaitUntil([&] { return x.FindWindows({.transientFor = wizard}).empty(); },
+                "the question to close");
+  }
+  EXPECT_EQ(x.Wait(setup, 5), 1) << test::ReadHostFile(err);
+  EXPECT_FALSE(fs::exists(folder_));
 }
 
 }  // namespace

@@ -1,16 +1,14 @@
-// The visual keyboard as a person meets it: "ztshell -zvk" on an X server of its own (Xvfb),
-// told of the active keyboard by the runtime stand-in, typing into a window that keeps the
-// focus, and closed from its menu.
-#include <signal.h>
-#include <spawn.h>
+// The visual keyboard as a person meets it: "ztshell -zvk" on an X server of its own (Xvfb)
+// under a window manager (openbox), told of the active keyboard by the runtime stand-in,
+// typing into a window that keeps the focus, and closed from its menu. What is checked is what
+// reached the X server.
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -19,28 +17,26 @@
 #include "platform/platform.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scoped_platform.h"
+#include "tests/support/x_session.h"
 #include "tests/support/zvk_writer.h"
-
-extern char** environ;
 
 namespace zt {
 namespace {
 
+const char* const kTitle = "Zentyp Visual Keyboard";
+// _NET_WM_WINDOW_OPACITY of the faded window: 80 of 255.
+constexpr uint32_t kFadedOpacity = 80u * 0x01010101u;
+
 class VisualKeyboardEndToEnd : public testing::Test {
  protected:
   void SetUp() override {
-    if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/xdotool", X_OK) != 0)
-      GTEST_SKIP() << "needs Xvfb and xdotool (scripts/deps.sh installs them)";
     char pattern[] = "/tmp/zt-zvk-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     root_ = pattern;
+    err_ = root_ + "/ztshell.err";
     ASSERT_EQ(mkdir((root_ + "/xdg").c_str(), 0700), 0);
-    StartXvfb();
-    Save("DISPLAY", display_);
     Save("ZENTYP_PREFIX", root_ + "/prefix");
     Save("XDG_RUNTIME_DIR", root_ + "/xdg");
-    Save("QT_QPA_PLATFORM", nullptr);
-    Save("WAYLAND_DISPLAY", nullptr);
     Save("ZENTYP_WINVER", nullptr);
     // What Qt's X11 platform and D-Bus keep until the program ends is not the program's.
     if (!std::getenv("LSAN_OPTIONS")) Save("LSAN_OPTIONS", ZT_LSAN_OPTIONS);
@@ -49,69 +45,66 @@ class VisualKeyboardEndToEnd : public testing::Test {
   }
 
   void TearDown() override {
-    for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
-      kill(*it, SIGKILL);
-      waitpid(*it, nullptr, 0);
-    }
+    x_.reset();
     if (previous_ || !root_.empty()) Platform::Install(std::move(previous_));
     for (auto& [name, value, had] : saved_)
       had ? setenv(name.c_str(), value.c_str(), 1) : unsetenv(name.c_str());
     if (!root_.empty()) test::RemoveTree(root_);
   }
 
-  void StartXvfb() {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    std::string fd = std::to_string(fds[1]);
-    pid_t pid = Spawn({"/usr/bin/Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24",
-                       "-nolisten", "tcp", "-ac"});
-    close(fds[1]);
-    // It writes the display's number and a newline once it is ready.
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n')
-      number += c;
-    close(fds[0]);
-    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-    display_ = ":" + number;
-    (void)pid;
-  }
-
-  pid_t Spawn(const std::vector<std::string>& args) {
-    std::vector<std::string> all = args;
-    std::vector<char*> argv;
-    for (std::string& a : all)
-      argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0) << args[0];
-    if (pid > 0) children_.push_back(pid);
-    return pid;
-  }
-
-  // The exit code of `pid`; -1 when it did not end normally within the time.
-  int Wait(pid_t pid, int seconds = 20) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    int status = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (waitpid(pid, &status, WNOHANG) == pid) {
-        std::erase(children_, pid);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      usleep(20000);
+  // An X session for the test; false (the test skipped) when this machine has none.
+  bool StartX(bool windowManager = true) {
+    std::string missing;
+    if (!test::XSession::Available(windowManager, &missing)) {
+      skipped_ = "needs " + missing + " (scripts/deps.sh installs them)";
+      return false;
     }
-    return -1;
+    test::XSession::Options options;
+    options.windowManager = windowManager;
+    x_ = std::make_unique<test::XSession>(options);
+    return true;
   }
 
-  template <class F>
-  bool Eventually(F condition, int seconds = 20) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (condition()) return true;
-      usleep(50000);
-    }
-    return false;
+  // "ztshell -zvk" at the scale given; its window once mapped.
+  XID StartVisualKeyboard(int scale = 1) {
+    std::map<std::string, std::string> env;
+    if (scale != 1) env["QT_SCALE_FACTOR"] = std::to_string(scale);
+    shell_ = x_->Start({test::ProductBinary("ztshell"), "-zvk"}, env, err_);
+    return x_->WaitForWindow({.name = kTitle}, "the visual keyboard");
   }
+
+  // Waits until the window sits in the work area's corner (it moves there once framed), so
+  // that the pointer finds its keys where they stay.
+  void WaitUntilPlaced(XID window) {
+    const test::ScreenRect area = x_->WorkArea();
+    x_->WaitUntil(
+        [&] {
+          const test::ScreenRect frame = x_->FrameGeometry(window);
+          return frame.right() == area.right() && frame.bottom() == area.bottom();
+        },
+        "the visual keyboard in the work area's corner");
+  }
+
+  // Opens the window's menu with a right click at (x, y) of its client area.
+  void OpenMenu(XID window, int x, int y) {
+    test::ScreenRect at = x_->Geometry(window);
+    x_->Xdotool({"mousemove", std::to_string(at.x + x), std::to_string(at.y + y), "click", "3"});
+    x_->WaitForWindow({.transientFor = window, .popup = true}, "the visual keyboard's menu");
+  }
+
+  // The program's menus (openbox has popups of its own).
+  const test::WindowQuery kMenus = {.className = "ztshell", .popup = true};
+
+  // Chooses key-cap style `digit` (1 "Standard", 2 "Smooth") from the menu's "Key caps".
+  void ChooseKeyCaps(XID window, int scale, const std::string& digit) {
+    OpenMenu(window, 200 * scale, 16 * scale);
+    x_->Xdotool({"key", "k"});
+    x_->WaitUntil([&] { return x_->FindWindows(kMenus).size() >= 2; }, "the submenu \"Key caps\"");
+    x_->Xdotool({"key", digit});
+    x_->WaitUntil([&] { return x_->FindWindows(kMenus).empty(); }, "the menu to close");
+  }
+
+  std::string Err() { return test::ReadHostFile(err_); }
 
   test::ProgramResult Run(std::vector<std::string> args) {
     if (args[0].find('/') == std::string::npos) args[0] = test::ProductBinary(args[0]);
@@ -142,7 +135,10 @@ class VisualKeyboardEndToEnd : public testing::Test {
   }
 
   std::string root_;
-  std::string display_;
+  std::string err_;  // the program's standard output and error
+  std::unique_ptr<test::XSession> x_;
+  pid_t shell_ = -1;
+  std::string skipped_;
 
  private:
   void Save(const std::string& name, const char* value) {
@@ -157,63 +153,140 @@ class VisualKeyboardEndToEnd : public testing::Test {
 
   std::unique_ptr<Platform> previous_;
   std::vector<std::tuple<std::string, std::string, bool>> saved_;
-  std::vector<pid_t> children_;
 };
 
 TEST_F(VisualKeyboardEndToEnd, TypesIntoTheFocusedWindowAndSavesItsOptionsWhenHidden) {
+  if (!StartX()) GTEST_SKIP() << skipped_;
   SeedKeyboard();
   // A configuration instance holds its mutex: the visual keyboard runs all the same.
   HANDLE configuration = CreateMutex(true, "ZTShell.Mutex");
   ASSERT_NE(configuration, nullptr);
 
   std::string typed = root_ + "/typed.log";
-  Spawn({ZT_FOCUS_WINDOW, typed});
-  ASSERT_TRUE(Eventually([&] {
-    return test::ReadHostFile(typed).find("ready") != std::string::npos;
-  })) << display_
-      << " " << test::ReadHostFile(typed);
+  x_->Start({ZT_FOCUS_WINDOW, typed});
+  x_->WaitUntil([&] { return test::ReadHostFile(typed).find("ready") != std::string::npos; },
+                "the typing window to have the focus");
+  const XID typingWindow = x_->FocusedWindow();
 
-  std::string err = root_ + "/ztshell.err";
-  pid_t shell =
-      Spawn({"/bin/sh", "-c", "exec \"$0\" -zvk 2>\"$1\"", test::ProductBinary("ztshell"), err});
-  std::string window;
-  ASSERT_TRUE(Eventually([&] {
-    window = Run({"/usr/bin/xdotool", "search", "--name", "^Zentyp Visual Keyboard$"}).out;
-    return !window.empty();
-  })) << test::ReadHostFile(err);
-  window = window.substr(0, window.find('\n'));
-
+  XID window = StartVisualKeyboard();
+  WaitUntilPlaced(window);
   auto posted = Run({"zentyp", "post-update", "1", "0x04090409"});
   EXPECT_EQ(posted.exitCode, 0) << posted.err;
 
-  auto geometry = Run({"/usr/bin/xdotool", "getwindowgeometry", "--shell", window}).out;
-  auto value = [&geometry](const std::string& name) {
-    size_t at = geometry.find(name + "=");
-    return at == std::string::npos ? -1 : std::stoi(geometry.substr(at + name.size() + 1));
-  };
-  int x = value("X"), y = value("Y");
-  ASSERT_GE(x, 0) << geometry;
-  usleep(500000);  // the update is handled
   // The key of scan code 1E: third row, after Caps (57 wide, overlapping by 1), 33 square.
-  Run({"/usr/bin/xdotool", "mousemove", std::to_string(x + 56 + 16), std::to_string(y + 64 + 16),
-       "click", "1"});
-  EXPECT_TRUE(Eventually([&] {
-    return test::ReadHostFile(typed).find("key a") != std::string::npos;
-  })) << test::ReadHostFile(typed)
-      << test::ReadHostFile(err);
+  test::ScreenRect at = x_->Geometry(window);
+  x_->Xdotool(
+      {"mousemove", std::to_string(at.x + 56 + 16), std::to_string(at.y + 64 + 16), "click", "1"});
+  x_->WaitUntil([&] { return test::ReadHostFile(typed).find("key a") != std::string::npos; },
+                "the key typed into the focused window");
   EXPECT_EQ(test::ReadHostFile(typed).find("focus-out"), std::string::npos)
       << "the window kept the focus";
+  EXPECT_EQ(x_->FocusedWindow(), typingWindow);
 
   // Its menu: "&Hide visual keyboard".
-  Run({"/usr/bin/xdotool", "mousemove", std::to_string(x + 200), std::to_string(y + 16), "click",
-       "3"});
-  usleep(700000);
-  Run({"/usr/bin/xdotool", "key", "h"});
-  EXPECT_EQ(Wait(shell), 0) << test::ReadHostFile(err);
+  OpenMenu(window, 200, 16);
+  x_->Xdotool({"key", "h"});
+  EXPECT_EQ(x_->Wait(shell_, 5), 0) << Err();
   std::string options = CurrentUserKey();
   EXPECT_NE(options.find("\"fade visual keyboard\"=dword:00000001"), std::string::npos) << options;
   EXPECT_NE(options.find("\"visual keyboard key cap\"=\"-1\""), std::string::npos) << options;
   CloseHandle(configuration);
+}
+
+// The frame, decorations included, ends at the work area's bottom-right corner: when the
+// window opens and after each change of key-cap style; at 1x and 2x; without a window manager
+// the client area does.
+TEST_F(VisualKeyboardEndToEnd, SitsInTheWorkAreasCornerAtStartAndAfterEachStyle) {
+  const struct {
+    bool windowManager;
+    int scale;
+  } rows[] = {{true, 1}, {true, 2}, {false, 1}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.windowManager ? "openbox" : "no window manager") + " at " +
+                 std::to_string(row.scale) + "x");
+    if (!StartX(row.windowManager)) {
+      GTEST_SKIP() << skipped_;
+    }
+    XID window = StartVisualKeyboard(row.scale);
+    const test::ScreenRect area = x_->WorkArea();
+    auto placed = [&] {
+      test::ScreenRect frame = x_->FrameGeometry(window);
+      return frame.right() == area.right() && frame.bottom() == area.bottom();
+    };
+    auto shown = [&] {
+      return "frame " + test::ToString(x_->FrameGeometry(window)) + ", client " +
+             test::ToString(x_->Geometry(window)) + ", work area " + test::ToString(area);
+    };
+    EXPECT_TRUE(x_->Within(2, placed)) << "at start: " << shown();
+    if (row.windowManager) {
+      EXPECT_TRUE(x_->Extents(window)) << "openbox framed it";
+    }
+    for (const char* style : {"2", "1"}) {
+      const test::ScreenRect before = x_->Geometry(window);
+      ChooseKeyCaps(window, row.scale, style);
+      x_->WaitUntil([&] { return x_->Geometry(window).width != before.width; },
+                    std::string("the window to take the size of style ") + style);
+      EXPECT_TRUE(x_->Within(2, placed)) << "after style " << style << ": " << shown();
+    }
+    x_.reset();
+  }
+}
+
+// With fading on, the window is faint at start, opaque while the pointer is on its keys, and
+// faint again within a second of the pointer leaving, with nothing else happening: what the X
+// server has, not only what the program meant.
+TEST_F(VisualKeyboardEndToEnd, FadingReachesTheServerAtOnce) {
+  if (!StartX()) GTEST_SKIP() << skipped_;
+  x_->Xdotool({"mousemove", "0", "0"});
+  XID window = StartVisualKeyboard();
+  auto opacity = [&] { return x_->Opacity(window).value_or(0xFFFFFFFFu); };
+  EXPECT_TRUE(x_->Within(2, [&] { return opacity() == kFadedOpacity; }))
+      << "at start " << std::hex << opacity();
+
+  WaitUntilPlaced(window);
+  test::ScreenRect at = x_->Geometry(window);
+  x_->Xdotool({"mousemove", std::to_string(at.x + 56 + 16), std::to_string(at.y + 64 + 16)});
+  EXPECT_TRUE(x_->Within(1, [&] { return opacity() == 0xFFFFFFFFu; }))
+      << "on the keys " << std::hex << opacity();
+
+  x_->Xdotool({"mousemove", "0", "0"});
+  EXPECT_TRUE(x_->Within(1, [&] { return opacity() == kFadedOpacity; }))
+      << "after leaving " << std::hex << opacity();
+}
+
+// The export options dialog (here from "Print...") is centred on the screen, not on the
+// visual keyboard that owns it.
+TEST_F(VisualKeyboardEndToEnd, TheExportOptionsDialogIsCentredOnTheScreen) {
+  if (!StartX()) GTEST_SKIP() << skipped_;
+  SeedKeyboard();
+  XID window = StartVisualKeyboard();
+  WaitUntilPlaced(window);
+  auto posted = Run({"zentyp", "post-update", "1", "0x04090409"});
+  ASSERT_EQ(posted.exitCode, 0) << posted.err;
+  // The keyboard is loaded once "Print..." is offered: try the menu until it is.
+  XID dialog = 0;
+  x_->WaitUntil(
+      [&] {
+        OpenMenu(window, 200, 16);
+        x_->Xdotool({"key", "p"});
+        std::vector<XID> found;
+        x_->Within(1, [&] {
+          found = x_->FindWindows({.name = "Output HTML Parameters"});
+          return !found.empty();
+        });
+        if (found.empty()) x_->Xdotool({"key", "Escape"});
+        dialog = found.empty() ? 0 : found.back();
+        return dialog != 0;
+      },
+      "the dialog \"Output HTML Parameters\"", 10);
+  EXPECT_TRUE(x_->Within(2, [&] { return x_->FrameCentredOnScreen(dialog); }))
+      << test::ToString(x_->FrameGeometry(dialog)) << " on " << test::ToString(x_->ScreenSize())
+      << "\n"
+      << Err();
+  EXPECT_EQ(x_->TransientFor(dialog), window);
+  x_->Xdotool({"key", "Escape"});
+  x_->WaitUntil([&] { return x_->FindWindows({.name = "Output HTML Parameters"}).empty(); },
+                "the dialog to close");
 }
 
 TEST_F(VisualKeyboardEndToEnd, WithoutADisplayItSaysSoAndWritesNothing) {

@@ -55,6 +55,9 @@ TEST_F(ZtshellTest, RegisterRunRecordsTheProductFolder) {
 TEST_F(ZtshellTest, ExitStatusesAsAShellSeesThem) {
   Run("ztshell", {"-ra"});
   const std::string usage = "Zentyp Configuration command line";
+  // A display no server can be on, whatever runs on this machine: a name in the test's own
+  // folder that is no display name at all.
+  const std::string noDisplay = machine_.Scratch("no-display");
   struct Row {
     const char* what;
     std::vector<std::string> args;
@@ -101,13 +104,13 @@ TEST_F(ZtshellTest, ExitStatusesAsAShellSeesThem) {
       // A display that does not answer is none, and so is Qt's offscreen platform.
       {"display that does not answer",
        {"-?"},
-       {{"DISPLAY", ":97"}, {"QT_QPA_PLATFORM", ""}},
+       {{"DISPLAY", noDisplay}, {"QT_QPA_PLATFORM", ""}},
        0,
-       "cannot open the display \":97\"",
+       "cannot open the display \"" + noDisplay + "\"",
        usage},
       {"offscreen with a display named",
        {"-a"},
-       {{"DISPLAY", ":97"}, {"QT_QPA_PLATFORM", "offscreen"}},
+       {{"DISPLAY", noDisplay}, {"QT_QPA_PLATFORM", "offscreen"}},
        1,
        "needs a display",
        ""},

@@ -208,9 +208,25 @@ TEST_F(InstallTest, ACopyThatFailsStopsBeforeAnythingIsRecorded) {
   EXPECT_FALSE(DirectoryExists(kAllUsersRoot + "Test"));
 }
 
+TEST_F(InstallTest, ARecordTheRegistryCannotHoldLeavesNoLayoutKey) {
+  // A name over the registry's 1 MiB for a value stops the install at the layout's text,
+  // after the key and its first values.
+  WriteKeyboard("C:\\in\\Long.ztx", std::string(1100000, 'N'));
+  try {
+    InstallKeyboard("C:\\in\\Long.ztx", "", ifSilent);
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "Failed to set data for 'layout text'");
+  }
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kLayouts + "000105FE"));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kKeyboards + "Long"));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kKeyboardUninstall + "Long"));
+}
+
 TEST(InstallKeyboard, RefusesNamesItCannotUseBeforeWritingAnything) {
-  const char* files[] = {".ztx",          "..ztx",      "...ztx", "line\nbreak.ztx",
-                         "tab\there.ztx", "quo\"te.ztx"};
+  // A second extension would be taken off again where the name is used once more.
+  const char* files[] = {".ztx",          "..ztx",       "...ztx",      "line\nbreak.ztx",
+                         "tab\there.ztx", "quo\"te.ztx", "kbd.ztp.ztx", "kbd.ZTX.Ztx"};
   for (const char* file : files) {
     SCOPED_TRACE(file);
     InstallMachine m;

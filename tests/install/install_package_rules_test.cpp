@@ -19,6 +19,7 @@
 #include "tests/support/font_recorder.h"
 #include "tests/support/package_archive_writer.h"
 #include "tests/support/recording_launcher.h"
+#include "tests/support/ztx_writer.h"
 
 namespace zt {
 namespace {
@@ -65,8 +66,9 @@ struct PackageMachine : InstallMachine {
 };
 
 TEST(InstallPackageNames, APackageFileNameNoWindowsNameHasIsRefusedBeforeAnythingIsWritten) {
-  for (const char* file : {"C:\\in\\say \"hi\".ztp", "C:\\in\\tab\there.ztp", "C:\\in\\..ztp",
-                           "C:\\in\\...ztp", "C:\\in\\.ztp"}) {
+  for (const char* file :
+       {"C:\\in\\say \"hi\".ztp", "C:\\in\\tab\there.ztp", "C:\\in\\..ztp", "C:\\in\\...ztp",
+        "C:\\in\\.ztp", "C:\\in\\dbl.ztx.ztp", "C:\\in\\dbl.ZTP.ztp"}) {
     SCOPED_TRACE(file);
     PackageMachine m;
     m.pkg.Add("readme.txt", "r");
@@ -77,6 +79,40 @@ TEST(InstallPackageNames, APackageFileNameNoWindowsNameHasIsRefusedBeforeAnythin
                                        "install it again."});
     EXPECT_FALSE(m.KeyExists(HKEY_LOCAL_MACHINE, kPackages));
     EXPECT_TRUE(FilesBelow(kAllUsersRoot).empty());
+    EXPECT_TRUE(TempFolderIsEmpty());
+  }
+}
+
+TEST(InstallPackageNames, ASecondExtensionRefusesANestedPackageButNotAMemberKeyboard) {
+  const std::string refused =
+      "The package file inner.ztx.ztp has a name that Zentyp cannot use.  Rename the file and "
+      "install it again.";
+  {
+    PackageMachine m;
+    m.pkg.Add("dk.ztx.ztx", test::ZtxWriter().Texts("Dk", "(c)", "").Build());
+    ASSERT_EQ(m.Install(), isInstalled);
+    // Named alike wherever it is used, the member is found and uninstalled with its package.
+    EXPECT_EQ(m.Value(HKEY_LOCAL_MACHINE, test::kKeyboards + "dk", "zentyp file"),
+              kFolder + "dk.ztx.ztx");
+    EXPECT_EQ(m.Value(HKEY_LOCAL_MACHINE, test::kKeyboards + "dk", "package name"), "Pkg");
+    EXPECT_TRUE(m.prompts_.Texts().empty());
+  }
+  {
+    PackageMachine m;
+    PackageArchiveWriter inner;
+    inner.Add("readme.txt", "r");
+    m.pkg.Add("inner.ztx.ztp", inner.Zip().Build());
+    try {
+      m.Install();
+      ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), "The package 'inner.ztx.ztp' was unable to be installed.");
+    }
+    EXPECT_EQ(m.prompts_.Texts(), std::vector<std::string>{refused});
+    for (const char* name : {"inner.ztx", "inner"}) {
+      EXPECT_FALSE(m.KeyExists(HKEY_LOCAL_MACHINE, kPackages + "\\" + name)) << name;
+      EXPECT_TRUE(FilesBelow(kAllUsersRoot + "_Package\\" + name).empty()) << name;
+    }
     EXPECT_TRUE(TempFolderIsEmpty());
   }
 }

@@ -33,6 +33,49 @@ void ExpectRaises(const std::function<void()>& f, const std::string& message) {
   }
 }
 
+TEST(TRegistryGroup, AWholeGroupEndedByAnExceptionKeepsNoneOfItsWrites) {
+  const struct Case {
+    TRegistryGroupKind kind;
+    bool raises;
+    bool kept;
+  } cases[] = {{gkCalls, false, true},
+               {gkCalls, true, true},
+               {gkWhole, false, true},
+               {gkWhole, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", raises " << c.raises);
+    test::ScopedPlatform machine;
+    try {
+      TRegistryGroup group(true, c.kind);
+      TRegistry reg;
+      ASSERT_TRUE(reg.OpenKey("Record", true));
+      reg.WriteString("first", "1");
+      if (c.raises) reg.WriteString("second", std::string((1 << 20) + 1, 'x'));
+    } catch (const ERegistryException&) {
+    }
+    TRegistry reg;
+    EXPECT_EQ(reg.KeyExists("Record"), c.kept);
+  }
+  // Inside another group it undoes only its own writes, and the other goes on.
+  test::ScopedPlatform machine;
+  {
+    TRegistryGroup outer(true);
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\Before", true));
+    try {
+      TRegistryGroup inner(true, gkWhole);
+      ASSERT_TRUE(reg.OpenKey("\\Record", true));
+      reg.WriteString("big", std::string((1 << 20) + 1, 'x'));
+    } catch (const ERegistryException&) {
+    }
+    ASSERT_TRUE(reg.OpenKey("\\After", true));
+  }
+  TRegistry reg;
+  EXPECT_TRUE(reg.KeyExists("Before"));
+  EXPECT_FALSE(reg.KeyExists("Record"));
+  EXPECT_TRUE(reg.KeyExists("After"));
+}
+
 TEST(TRegistry, StartsOnCurrentUserWithNoKeyOpen) {
   test::ScopedPlatform machine;
   TRegistry reg;

@@ -22,6 +22,7 @@
 #include "shell/form_loader.h"
 #include "tests/shell/app_install_fixture.h"
 #include "tests/support/install_log_reader.h"
+#include "tests/support_qt/texts_shown.h"
 
 namespace zt {
 namespace {
@@ -371,6 +372,52 @@ TEST_F(SetupWizardTest, AShownWizardInstallsAndFinishes) {
   EXPECT_EQ(ZTShellPath, kD + "ztshell.exe");
 }
 
+// Driven by the keyboard alone, Enter goes on through every page: the focus is on Next (or
+// Finish) where it is enabled, else on the page's first control, else on Cancel.
+TEST_F(SetupWizardTest, EnterGoesOnFromEveryPage) {
+  set_.Write();
+  std::vector<std::string> focused;
+  // A key that opens another window (the About box) fails the test and ends the wizard.
+  QTimer guard;
+  TfrmAppInstall* wizard = nullptr;
+  QObject::connect(&guard, &QTimer::timeout, [&wizard] {
+    auto* other = qobject_cast<TForm*>(QApplication::activeModalWidget());
+    if (!wizard || !other || other == wizard) return;
+    ADD_FAILURE() << "Enter opened " << other->Caption();
+    other->SetModalResult(mrCancel);
+    wizard->SetModalResult(mrCancel);
+  });
+  guard.start(50);
+  test::WhenShown([&](TForm& shown) {
+    auto& form = test::As<TfrmAppInstall>(shown);
+    wizard = &form;
+    auto note = [&form, &focused] {
+      QWidget* w = form.focusWidget();
+      focused.push_back(std::to_string(form.VisiblePage()) + ":" +
+                        (w ? w->objectName().toStdString() : "none"));
+    };
+    auto enter = [&form, note] {
+      test::PressKey(form.focusWidget() ? form.focusWidget() : &form, Qt::Key_Return);
+      note();
+    };
+    note();
+    enter();
+    // Alt+L: the licence box takes the focus and its tick.
+    form.chkAcceptLicense->setFocus(Qt::ShortcutFocusReason);
+    form.chkAcceptLicense->SetChecked(true);
+    enter();
+    enter();
+    WhenPage(form, 7, [&form, note, enter] {
+      note();
+      form.chkStartZentypNow->SetChecked(false);
+      enter();
+    });
+  });
+  EXPECT_EQ(ShowAppInstallForm(nullptr, true, false), mrOk);
+  EXPECT_EQ(focused, (std::vector<std::string>{"1:cmdNext", "2:chkAcceptLicense", "4:cmdNext",
+                                               "6:cmdCancel", "7:cmdNext", "7:cmdNext"}));
+}
+
 // Cancel asks first; OK ends the wizard with mrCancel, Cancel keeps it.
 TEST_F(SetupWizardTest, CancelAsksAndEndsTheWizard) {
   auto form = Create();
@@ -383,21 +430,28 @@ TEST_F(SetupWizardTest, CancelAsksAndEndsTheWizard) {
   EXPECT_EQ(prompts_.Prompts().at(0).caption, "Confirm");
 }
 
-// One picture of each page at the wizard's size, with names holding "&" and markup. With
+// One picture of each page at the wizard's size, with names holding "&" and markup: each text
+// shows whole or elided with its tooltip, the names as they are (each on some page). With
 // ZT_SCREENSHOT_DIR set they are saved there (run under a real X server for the real fonts).
 TEST_F(SetupWizardTest, EachPageOpensAtItsSizeAndDraws) {
   test::PackageArchiveWriter package;
   package.inf.Info("name", "Cherokee", "");
   set_.Readme("readme.htm", "<h3>Zentyp 6.0 &amp; you</h3><p>What is new in this release.</p>")
       .Addin("Agreeing add-in & <b>friends</b>", "agree.zta", "one")
-      .Addin("Refusing add-in with a long name that runs on and on past the end of its row",
-             "refuse.zta", "zero")
+      .Addin(
+          "Refusing add-in with a long name that runs on and on past the end of its row and the "
+          "list",
+          "refuse.zta", "zero")
       .Package("Cherokee Phonetic & <i>Syllabary</i> keyboards", "cherokee.ztp", package);
   set_.Write();
   test::SetRegistryValue(HKEY_LOCAL_MACHINE, regnames::SRegKey_Zentyp50, "root path",
                          "C:\\Program Files\\Quenderwick\\Zentyp 5.0\\");
   const char* dir = std::getenv("ZT_SCREENSHOT_DIR");
   int pictures = 0;
+  test::NamesOnSomePage names(
+      {"Agreeing add-in & <b>friends</b>",
+       "Refusing add-in with a long name that runs on and on past the end of its row and the list",
+       "Cherokee Phonetic & <i>Syllabary</i> keyboards"});
   test::WhenShown([&](TForm& shown) {
     auto& form = test::As<TfrmAppInstall>(shown);
     for (int page = 1; page <= 7; page++) {
@@ -418,6 +472,8 @@ TEST_F(SetupWizardTest, EachPageOpensAtItsSizeAndDraws) {
       QApplication::processEvents();
       const QImage image = form.grab().toImage();
       EXPECT_EQ(image.size() / image.devicePixelRatio(), QSize(497, 324));
+      test::ExpectTextsShown(form, "page " + std::to_string(page));
+      names.Look(form);
       std::set<QRgb> colours;
       for (int y = 0; y < image.height(); y += 3)
         for (int x = 0; x < image.width(); x += 3)
@@ -435,6 +491,7 @@ TEST_F(SetupWizardTest, EachPageOpensAtItsSizeAndDraws) {
   });
   EXPECT_EQ(ShowAppInstallForm(nullptr, true, false), mrCancel);
   EXPECT_EQ(pictures, 7);
+  names.ExpectAllSeen("the wizard");
 }
 
 }  // namespace

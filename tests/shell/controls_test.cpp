@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QWidget>
 
 #include "forms/list_boxes.h"
@@ -77,6 +78,36 @@ TEST(ControlsTest, SortedListBoxIgnoresCaseAndComboBoxClicksOnPicksOnly) {
   EXPECT_EQ(changes, 1);
 }
 
+// A drop-down list opens below its box, or above it where the screen ends below, at most its
+// DropDownCount rows high (8 unless set), with its current item in view.
+TEST(ControlsTest, ADropDownListOpensBesideItsBoxWithAtMostItsRows) {
+  const QRect screen = QApplication::primaryScreen()->availableGeometry();
+  const struct {
+    int top;  // of the box on the screen
+    int dropDownCount;
+    bool below;
+  } cases[] = {{20, 0, true}, {20, 12, true}, {screen.height() - 40, 12, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.top);
+    QWidget window;
+    window.setGeometry(screen.left() + 10, screen.top() + c.top, 200, 30);
+    TComboBox combo(&window, "combo");
+    combo.setGeometry(0, 0, 120, 21);
+    for (int i = 0; i < 75; ++i)
+      combo.Add("item " + std::to_string(i));
+    if (c.dropDownCount) combo.SetDropDownCount(c.dropDownCount);
+    combo.SetItemIndex(40);
+    window.show();
+    const test::DroppedList dropped = test::DropDown(&combo);
+    if (c.below)
+      EXPECT_GE(dropped.list.top(), dropped.box.bottom());
+    else
+      EXPECT_LE(dropped.list.bottom(), dropped.box.top());
+    EXPECT_EQ(dropped.rows, c.dropDownCount ? c.dropDownCount : 8);
+    EXPECT_TRUE(dropped.currentShown);
+  }
+}
+
 TEST(ControlsTest, ASheetIsToldEachTimeItShows) {
   QWidget window;
   TPageControl pages(&window, "pages");
@@ -99,7 +130,7 @@ TEST(ControlsTest, ASheetIsToldEachTimeItShows) {
 TEST(ControlsTest, TheOpenDialogTakesTheVclFilterAndNeedsADisplay) {
   EXPECT_EQ(TOpenDialog::NameFilters("Zentyp files (*.ztx, *.ztp)|*.ztx;*.ztp|All files "
                                      "(*.*)|*.*"),
-            (QStringList{"Zentyp files (*.ztx, *.ztp) (*.ztx *.ztp)", "All files (*.*) (*.*)"}));
+            (QStringList{"Zentyp files (*.ztx, *.ztp)(*.ztx *.ztp)", "All files (*.*)(*.*)"}));
   test::ScopedPlatform machine;  // no display
   TOpenDialog dialog(nullptr);
   EXPECT_FALSE(dialog.Execute());

@@ -1,6 +1,7 @@
-// One picture of each dialog as it opens: the window has its size and drew something. With
-// ZT_SCREENSHOT_DIR set, the pictures are saved there as PNG files to be looked at (run under
-// a real X server for the real fonts and frames).
+// One picture of each dialog as it opens: the window has its size and drew something, and
+// every text shows whole or elided with its tooltip, names holding "&" and markup as they are.
+// With ZT_SCREENSHOT_DIR set, the pictures are saved there as PNG files to be looked at (run
+// under a real X server for the real fonts and frames).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -31,6 +32,7 @@
 #include "tests/support/unpacked_package.h"
 #include "tests/support/ztx_writer.h"
 #include "tests/support_qt/form_helpers.h"
+#include "tests/support_qt/texts_shown.h"
 
 namespace zt {
 namespace {
@@ -41,6 +43,8 @@ struct Shot {
   const char* name;
   std::function<int()> open;
   QSize clientSize;
+  // Names the window shows, on one of its pages at least.
+  std::vector<std::string> names = {};
 };
 
 TEST(FormsScreenshotTest, EachDialogOpensAtItsSizeAndDraws) {
@@ -62,7 +66,9 @@ TEST(FormsScreenshotTest, EachDialogOpensAtItsSizeAndDraws) {
   // picture, with names holding "&" and markup.
   TKeyboardInfo keyboard;
   keyboard.Name = "Cherokee Phonetic & <b>Syllabary</b> with a long name that runs on and on";
-  keyboard.Copyright = "(c) 2026 Someone & Co.";
+  keyboard.Copyright =
+      "(c) 2026 Someone & Co., for the Cherokee Nation and its speakers everywhere, with thanks "
+      "to all who helped";
   keyboard.Message = "Type the syllables phonetically.\r\nSee <the> help & the readme.";
   keyboard.Encodings = 0x02;
   keyboard.HotKey = 0x60000 | 'C';
@@ -82,11 +88,12 @@ TEST(FormsScreenshotTest, EachDialogOpensAtItsSizeAndDraws) {
   picture.save(QString::fromStdString(HostPath(temp + "package.bmp")), "BMP");
   package.Info().SetDesc("Name", "Cherokee Keyboards & <i>Fonts</i>");
   package.Info().SetDesc("Version", "1.0");
-  package.Info().SetDesc("Author", "Someone");
+  package.Info().SetDesc("Author",
+                         "Someone & <b>Others</b> of the Cherokee Language Technology Committee");
   package.Info().SetDesc("Website", "https://example.invalid/cherokee");
   package.Info().SetURL("Website", "https://example.invalid/cherokee");
   // The viewer of the same package, with keyboards and a font, and of the keyboard.
-  unpacked.File("cherokee.ztx",
+  unpacked.File("cherokee-phonetic-with-a-long-file-name.ztx",
                 test::ZtxWriter().Texts("Cherokee & <b>Phonetic</b>", "(c) Someone", "Hi").Build(),
                 "The phonetic keyboard");
   unpacked.File("syllabary.ztx", "damaged", "The syllabary keyboard");
@@ -96,16 +103,21 @@ TEST(FormsScreenshotTest, EachDialogOpensAtItsSizeAndDraws) {
   const Shot shots[] = {
       {"view_package",
        [&] { return ShowViewPackageForm(nullptr, &package, nullptr, 0, "C:\\pkg.ztp", temp); },
-       {437, 365}},
+       {437, 365},
+       {"Cherokee Keyboards & <i>Fonts</i>", "Cherokee & <b>Phonetic</b>",
+        "cherokee-phonetic-with-a-long-file-name.ztx"}},
       {"view_install_keyboard",
        [&] { return ShowViewPackageForm(nullptr, nullptr, &keyboard, 1, "C:\\kbd.ztx", ""); },
-       {437, 365}},
+       {437, 365},
+       {keyboard.Name, keyboard.Copyright}},
       {"install_keyboard",
        [&] { return ShowInstallForm(nullptr, nullptr, &keyboard, "C:\\kbd.ztx", ""); },
-       {437, 340}},
+       {437, 340},
+       {keyboard.Name, keyboard.Copyright}},
       {"install_package",
        [&] { return ShowInstallForm(nullptr, &package, nullptr, "C:\\pkg.ztp", temp); },
-       {537, 340}},
+       {537, 340},
+       {"Cherokee Keyboards & <i>Fonts</i>"}},
       {"about", [] { return ShowAboutForm(nullptr, [](QObject*) {}); }, {342, 233}},
       {"html",
        [] {
@@ -135,7 +147,8 @@ TEST(FormsScreenshotTest, EachDialogOpensAtItsSizeAndDraws) {
              "Band and the Cherokee Nation, with Syllabary and Phonetic Layouts",
              "Cherokee Phonetic", true, out);
        },
-       {377, 0}},
+       {377, 0},
+       {"Cherokee & <b>Sequoyah</b> Keyboards"}},
   };
   const char* dir = std::getenv("ZT_SCREENSHOT_DIR");
   for (const Shot& shot : shots) {
@@ -155,16 +168,26 @@ TEST(FormsScreenshotTest, EachDialogOpensAtItsSizeAndDraws) {
         // The whole screen too, with the window manager's frame where there is one.
         if (QScreen* screen = form->screen())
           screen->grabWindow(0).save(QString("%1/%2_screen.png").arg(dir, shot.name));
-        // Each page of the viewer.
-        if (auto* viewer = qobject_cast<TfrmViewPackage*>(form)) {
-          for (TTabSheet* page : viewer->pages->Pages()) {
-            if (!viewer->pages->TabVisible(page)) continue;
-            viewer->pages->SetActivePage(page);
-            QApplication::processEvents();
-            form->grab().save(QString("%1/%2_%3.png").arg(dir, shot.name, page->objectName()));
-          }
-        }
       }
+      // Each page of the viewer; a name need be on one page only.
+      auto* viewer = qobject_cast<TfrmViewPackage*>(form);
+      std::vector<TTabSheet*> pages;
+      if (viewer)
+        for (TTabSheet* page : viewer->pages->Pages())
+          if (viewer->pages->TabVisible(page)) pages.push_back(page);
+      test::NamesOnSomePage names(shot.names);
+      for (size_t i = 0; i < std::max<size_t>(pages.size(), 1); i++) {
+        std::string where = shot.name;
+        if (!pages.empty()) {
+          viewer->pages->SetActivePage(pages[i]);
+          QApplication::processEvents();
+          where += "_" + pages[i]->objectName().toStdString();
+          if (dir) form->grab().save(QString("%1/%2.png").arg(dir, where.c_str()));
+        }
+        test::ExpectTextsShown(*form, where);
+        names.Look(*form);
+      }
+      names.ExpectAllSeen(shot.name);
       form->SetModalResult(mrCancel);
     });
     shot.open();

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTextDocument>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -490,6 +491,39 @@ TEST_F(FormsTest, HtmlWindowFollowsLocalLinksAndSendsWebLinksToTheBrowser) {
   EXPECT_EQ(after, "Page B");
   ASSERT_EQ(launcher_.starts.size(), 1u);
   EXPECT_EQ(launcher_.starts[0].argv.back(), "mailto:x@example.invalid");
+}
+
+// A window made without an owner (as the install code makes every window) is one of its own
+// only when no other window is up; opened over another, it is a dialog transient for that one.
+TEST(OwnedWindows, AWindowWithoutOwnerBelongsToTheWindowThatIsUp) {
+  test::ScopedPlatform machine(test::WithDisplay());
+  struct Seen {
+    Qt::WindowType type = Qt::Widget;
+    QWindow* transientFor = nullptr;
+  };
+  auto showAndSee = [] {
+    Seen seen;
+    TForm form(nullptr);
+    test::WhenShown([&seen](TForm& f) {
+      seen.type = f.windowType();
+      seen.transientFor = f.windowHandle()->transientParent();
+      f.SetModalResult(mrCancel);
+    });
+    form.ShowModal();
+    return seen;
+  };
+  Seen alone = showAndSee();
+  EXPECT_EQ(alone.type, Qt::Window);
+  EXPECT_EQ(alone.transientFor, nullptr);
+
+  TForm main(nullptr);
+  main.SetMinimizeButton(true);
+  main.Show();
+  QApplication::processEvents();
+  Seen owned = showAndSee();
+  EXPECT_EQ(owned.type, Qt::Dialog);
+  EXPECT_EQ(owned.transientFor, main.windowHandle());
+  main.Close();
 }
 
 }  // namespace

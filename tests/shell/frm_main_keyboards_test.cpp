@@ -7,6 +7,7 @@
 #include "core/hotkeys.h"
 #include "forms/controls.h"
 #include "forms/list_boxes.h"
+#include "forms/page_control.h"
 #include "forms/standard_controls.h"
 #include "platform/paths.h"
 #include "platform/registry/registry.h"
@@ -67,9 +68,20 @@ TEST_F(KeyboardsPage, TheKeyListHoldsNoneAndTheSeventyFourUsableKeys) {
   EXPECT_EQ(f->cbKBKey->Items(1), "0");
   EXPECT_EQ(f->cbKBKey->Items(11), "A");
   EXPECT_EQ(f->cbKBKey->Items(74), "'");
-  EXPECT_EQ(f->cbKBKey->maxVisibleItems(), 12);
   for (int i = 0; i < 75; ++i)
     EXPECT_EQ(f->cbHKKey->Items(i), f->cbKBKey->Items(i));
+
+  // Both key lists drop down below their box, twelve rows high.
+  f->show();
+  for (auto [page, box] : {std::pair{f->tabKeyboards, f->cbKBKey}, {f->tabOptions, f->cbHKKey}}) {
+    SCOPED_TRACE(box->objectName().toStdString());
+    f->pages->SetActivePage(page);
+    box->SetItemIndex(40);
+    const test::DroppedList dropped = test::DropDown(box);
+    EXPECT_GE(dropped.list.top(), dropped.box.bottom());
+    EXPECT_EQ(dropped.rows, 12);
+    EXPECT_TRUE(dropped.currentShown);
+  }
 }
 
 TEST_F(KeyboardsPage, DetailsShowTheSelectedKeyboard) {

@@ -36,12 +36,7 @@ const HKL kSubstituted = 0xD0010407;  // as InstallLanguage names a substitute
 class LanguagesPage : public test::MainWindowTest {
  protected:
   LanguagesPage() {
-    TRegistry machine;
-    machine.SetRootKey(HKEY_LOCAL_MACHINE);
-    machine.OpenKey(std::string("\\") + regnames::SRegKey_KeyboardLayouts + "\\000005FE", true);
-    machine.WriteString("Layout Text", "Zentyp Unknown");
-    machine.WriteString("Layout File", "zentyp32.dll");
-    machine.WriteString("zentyp install", "1");
+    WriteProductLayout();
     // The keyboards: one loaded whose name holds a control character and "&", one installed
     // but not loaded.
     WriteInstalledKeyboard({.name = "alpha", .keyboardName = "Al\x01pha & <b>Co</b>"});

@@ -1,13 +1,16 @@
 // Pictures of the configuration window on each page at its client size, with names that hold
-// "&" and markup and a long one, as an administrator and as a user. With ZT_SCREENSHOT_DIR
-// set they are saved there to be looked at (see docs/forms.md).
+// "&" and markup and a long one, as an administrator and as a user: each text shows whole or
+// elided with its tooltip, the names as they are. With ZT_SCREENSHOT_DIR set they are saved
+// there to be looked at (see docs/forms.md).
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
+#include <QHelpEvent>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
+#include <QToolTip>
 #include <cstdlib>
 #include <set>
 
@@ -16,12 +19,18 @@
 #include "platform/paths.h"
 #include "tests/shell/main_window_fixture.h"
 #include "tests/support/ztx_writer.h"
+#include "tests/support_qt/texts_shown.h"
 
 namespace zt {
 namespace {
 
 class MainWindowScreenshot : public test::MainWindowTest {
  protected:
+  static constexpr const char* kAmpersand = "Greek & <b>Polytonic</b>";
+  static constexpr const char* kLong =
+      "A keyboard with a very long name that does not fit in the list at all";
+  static constexpr const char* kAddin = "Spelling & <i>grammar</i>";
+
   static void Install(const std::string& file, const std::string& name, int32_t codePage) {
     test::WriteHostFile(HostPath(file), test::ZtxWriter()
                                             .Groups(1, codePage, 0)
@@ -37,10 +46,20 @@ class MainWindowScreenshot : public test::MainWindowTest {
     f->Show();
     QApplication::processEvents();
     const char* dir = std::getenv("ZT_SCREENSHOT_DIR");
-    for (TTabSheet* page : {f->tabKeyboards, f->tabOptions, f->tabAddins, f->tabLanguages}) {
+    const struct {
+      TTabSheet* page;
+      std::vector<std::string> names;
+    } pages[] = {
+        {f->tabKeyboards, {kAmpersand, kLong}},
+        {f->tabOptions, {}},
+        {f->tabAddins, {kAddin}},
+        {f->tabLanguages, {}},
+    };
+    for (const auto& [page, names] : pages) {
       SCOPED_TRACE(page->objectName().toStdString());
       f->pages->SetActivePage(page);
       QApplication::processEvents();
+      test::ExpectTextsShown(*f, prefix + ("_" + page->objectName().toStdString()), names);
       const QImage image = f->grab().toImage();
       EXPECT_EQ(image.size() / image.devicePixelRatio(), QSize(429, 369));
       std::set<QRgb> colours;
@@ -56,18 +75,36 @@ class MainWindowScreenshot : public test::MainWindowTest {
       f->grab().save(name + ".png");
       if (QScreen* screen = f->screen()) screen->grabWindow(0).save(name + "_screen.png");
     }
+    if (dir) {
+      // The tooltip of the first row (elided, its name holding markup) as the user sees it.
+      f->pages->SetActivePage(f->tabKeyboards);
+      QWidget* rows = f->lbKeyboards->viewport();
+      const QPoint at = f->lbKeyboards->visualItemRect(f->lbKeyboards->item(0)).center();
+      QHelpEvent hover(QEvent::ToolTip, at, rows->mapToGlobal(at));
+      QApplication::sendEvent(rows, &hover);
+      QEventLoop settle;
+      QTimer::singleShot(500, &settle, &QEventLoop::quit);
+      settle.exec();
+      if (QScreen* screen = f->screen())
+        screen->grabWindow(0).save(QString("%1/%2_tooltip_screen.png").arg(dir, prefix));
+      QToolTip::hideText();
+    }
+    // The keyboard list follows the same rule after the keyboards are reloaded.
+    f->pages->SetActivePage(f->tabKeyboards);
+    f->RefreshKeyboards(false);
+    QApplication::processEvents();
+    test::ExpectTextsShown(*f, prefix + std::string("_reloaded"), {kAmpersand, kLong});
     f->Close();
   }
 };
 
 TEST_F(MainWindowScreenshot, EachPageOpensAtTheWindowsSizeAndDraws) {
-  Install("C:\\in\\amp.ztx", "Greek & <b>Polytonic</b>", -1);
-  Install("C:\\in\\long.ztx",
-          "A keyboard with a very long name that does not fit in the list at all", 0);
+  Install("C:\\in\\amp.ztx", kAmpersand, -1);
+  Install("C:\\in\\long.ztx", kLong, 0);
   Install("C:\\in\\latin.ztx", "Sample Latin", 0);
   TRegistry reg;
   reg.OpenKey(std::string(regnames::SRegKey_Zentyp60) + "\\Add-ins\\spell", true);
-  reg.WriteString("addin name", "Spelling & <i>grammar</i>");
+  reg.WriteString("addin name", kAddin);
   reg.WriteString("addin file name", "C:\\Program Files\\Zentyp\\Add-ins\\spell.zta");
   reg.WriteString("addin package", "Tools");
   Shoot("admin");

@@ -10,6 +10,7 @@
 #include "forms/list_boxes.h"
 #include "forms/page_control.h"
 #include "forms/standard_controls.h"
+#include "platform/qt/string_grid.h"
 #include "platform/reboot.h"
 #include "shell/forms/heading_check_list_box.h"
 #include "tests/shell/main_window_fixture.h"
@@ -66,6 +67,60 @@ TEST_F(MainWindow, PagesSetTheirHelpContextAndTheAddinsPageReloads) {
   EXPECT_EQ(f->HelpContext(), 1051);
   f->pages->SetActivePage(f->tabKeyboards);
   EXPECT_EQ(f->HelpContext(), 1050);
+  f->Close();
+}
+
+// Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn and Ctrl+PgUp go round the pages wherever the focus is,
+// and the focus goes to the new page.
+TEST_F(MainWindow, CtrlTabAndCtrlPageKeysSwitchPagesWhereverTheFocusIs) {
+  WriteInstalledKeyboard({.name = "alpha"});
+  auto f = Open();
+  f->Show();
+  QApplication::processEvents();
+  struct Step {
+    QWidget* focus;  // null: where the last step left it
+    int key;
+    Qt::KeyboardModifiers mods;
+    TTabSheet* page;
+  };
+  const Qt::KeyboardModifiers ctrl = Qt::ControlModifier,
+                              ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+  const std::vector<Step> steps = {
+      {f->lbKeyboards, Qt::Key_Tab, ctrl, f->tabOptions},
+      {nullptr, Qt::Key_PageDown, ctrl, f->tabAddins},
+      {nullptr, Qt::Key_Backtab, ctrlShift, f->tabOptions},
+      {f->cmdOK, Qt::Key_PageUp, ctrl, f->tabKeyboards},
+      {nullptr, Qt::Key_PageUp, ctrl, f->tabLanguages},  // round the row
+      {f->gridLang, Qt::Key_Tab, ctrl, f->tabKeyboards},
+      {f->cbKBKey, Qt::Key_PageDown, ctrl, f->tabOptions},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.page->objectName().toStdString());
+    if (step.focus) step.focus->setFocus(Qt::OtherFocusReason);
+    test::PressKey(f->focusWidget(), step.key, step.mods);
+    EXPECT_EQ(f->pages->ActivePage(), step.page);
+    QWidget* now = f->focusWidget();
+    ASSERT_NE(now, nullptr);
+    EXPECT_TRUE(step.page->isAncestorOf(now)) << now->objectName().toStdString();
+  }
+  f->Close();
+}
+
+// Tab on the Keyboards page follows its columns, then goes to the window's buttons.
+TEST_F(MainWindow, TheKeyboardsPagesTabOrderFollowsItsColumns) {
+  WriteInstalledKeyboard({.name = "alpha"});
+  auto f = Open();
+  f->Show();
+  QApplication::processEvents();
+  f->lbKeyboards->setFocus(Qt::OtherFocusReason);
+  std::vector<std::string> order;
+  for (int i = 0; i < 9; ++i) {
+    test::PressKey(f->focusWidget(), Qt::Key_Tab);
+    order.push_back(f->focusWidget()->objectName().toStdString());
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"cmdInstallKeyboard", "cmdAddRemoveVisualKeyboard",
+                                             "chkKBCtrl", "chkKBShift", "chkKBAlt", "cbKBKey",
+                                             "cmdUninstallKeyboard", "cmdAbout", "cmdOK"}));
   f->Close();
 }
 

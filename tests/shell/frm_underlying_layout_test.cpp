@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -173,6 +172,7 @@ TEST_F(UnderlyingLayout, OkOnTheDefaultLayoutDeletesTheSavedOne) {
 }
 
 TEST_F(UnderlyingLayout, TypeAheadFindsByPrefixAndResetsAfterHalfASecond) {
+  TManualTimerClock clock;
   auto f = Open();
   EXPECT_EQ(f->tmrResetLookup->Interval(), 500);
   EXPECT_FALSE(f->tmrResetLookup->Enabled());
@@ -215,18 +215,40 @@ TEST_F(UnderlyingLayout, TypeAheadFindsByPrefixAndResetsAfterHalfASecond) {
   };
   EXPECT_TRUE(caretAt());
 
-  // Half a second after the last key the prefix and the caret are gone.
-  QElapsedTimer clock;
-  clock.start();
-  while (!f->FLookup.empty() && clock.elapsed() < 3000)
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  EXPECT_GE(clock.elapsed(), 450);
+  // Half a second after the last key the prefix and the caret are gone, not before.
+  clock.Advance(499);
+  EXPECT_EQ(f->FLookup, "GE");
+  clock.Advance(1);
   EXPECT_EQ(f->FLookup, "");
   EXPECT_FALSE(f->tmrResetLookup->Enabled());
   EXPECT_FALSE(caretAt());
   Type(*f, Qt::Key_U, "u");
   EXPECT_EQ(f->FLookup, "U");
   EXPECT_EQ(Current(*f), "Ukrainian");
+}
+
+TEST_F(UnderlyingLayout, TheCurrentRowStaysInViewAsTheKeysMoveIt) {
+  auto f = Open();
+  const QRect view = f->gridKeyboards->viewport()->rect();
+  auto press = [&f](int key, int times) {
+    for (int i = 0; i < times; ++i)
+      Type(*f, key, QString());
+    QApplication::processEvents();
+  };
+  const struct {
+    int key;
+    int times;
+  } moves[] = {{Qt::Key_Down, 15}, {Qt::Key_PageDown, 2}, {Qt::Key_Up, 3},
+               {Qt::Key_End, 1},   {Qt::Key_Home, 1},     {Qt::Key_PageDown, 1}};
+  int before = f->gridKeyboards->Row();
+  for (const auto& m : moves) {
+    SCOPED_TRACE(m.key);
+    press(m.key, m.times);
+    EXPECT_NE(f->gridKeyboards->Row(), before);
+    before = f->gridKeyboards->Row();
+    const QRect cell = f->gridKeyboards->CellRect(0, before);
+    EXPECT_TRUE(view.contains(cell)) << "row " << before << " at " << cell.y();
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "forms/controls.h"
 #include "forms/edit.h"
 #include "forms/page_control.h"
+#include "forms/standard_controls.h"
 #include "platform/paths.h"
 #include "platform/qt/web_browser.h"
 #include "platform/registry/registry.h"
@@ -34,6 +35,7 @@
 #include "tests/support/zip_writer.h"
 #include "tests/support/ztx_writer.h"
 #include "tests/support_qt/form_helpers.h"
+#include "tests/support_qt/texts_shown.h"
 
 namespace zt {
 namespace {
@@ -136,13 +138,18 @@ TEST_F(ViewerTest, InformationRowsTakeOneOrTwoColumns) {
     int shown;
   };
   const int pageWidth = 413;
+  // Values too long for a column, which show elided with the whole text as tooltip (the link
+  // keeps its address).
+  auto value = [](int i) {
+    return "Value " + std::to_string(i) + " & <b>more</b>, running on past the column's edge";
+  };
   for (const Case c : {Case{3, 3}, Case{5, 5}, Case{6, 6}, Case{12, 10}}) {
     SCOPED_TRACE(c.entries);
     UnpackedPackage p;
     for (int i = 0; i < c.entries; i++)
       p.package.Info().SetDesc(
           i == 1 ? "A caption far too long to fit in half a column" : "Entry " + std::to_string(i),
-          "Value " + std::to_string(i));
+          value(i));
     p.package.Info().SetURL("Entry 0", "https://example.invalid/0");
     TfrmViewPackage f(nullptr);
     f.SetTempPath(p.dir);
@@ -160,10 +167,12 @@ TEST_F(ViewerTest, InformationRowsTakeOneOrTwoColumns) {
       EXPECT_EQ(edit.top(), label.top());
       EXPECT_EQ(edit.height(), 16);
       EXPECT_EQ(edit.right() + 1, second ? pageWidth : w);
-      EXPECT_EQ(f.DetailEdit(i)->Text(), "Value " + std::to_string(i));
+      EXPECT_EQ(f.DetailEdit(i)->Text(), value(i));
       EXPECT_EQ(f.DetailEdit(i)->Tag, i);
     }
     EXPECT_EQ(i, c.shown);
+    f.show();
+    test::ExpectTextsShown(f, "package details", {value(0), value(c.shown - 1)});
     // The link row: blue, underlined, the address as its tooltip; a click opens it.
     TEdit* link = f.DetailEdit(0);
     EXPECT_EQ(link->palette().color(QPalette::Text), QColor(0, 0, 255));
@@ -202,6 +211,103 @@ TEST_F(ViewerTest, KeyboardsOfAPackageShowTheirDetailsOrCorrupt) {
     EXPECT_EQ(e->Text(), "");
   EXPECT_EQ(f.memoKeyboardsCopyright->Text(), "");
   EXPECT_EQ(f.memoKeyboardsMessage->Text(), "");
+}
+
+// The lowest row of `rect` in `image` that holds ink (a dark pixel), -1 for none.
+int InkBottom(const QImage& image, const QRect& rect) {
+  const qreal ratio = image.devicePixelRatio();
+  for (int y = static_cast<int>((rect.bottom() + 1) * ratio) - 1; y >= rect.top() * ratio; --y)
+    for (int x = static_cast<int>(rect.left() * ratio); x < (rect.right() + 1) * ratio; ++x)
+      if (image.pixelColor(x, y).lightness() < 100) return y;
+  return -1;
+}
+
+// The keyboard pages as Windows draws them: the properties group keeps its place and size with
+// its caption on the frame's top line and its rows inside the frame, each caption on its
+// value's baseline; the copyright and message groups share the page below it down to the note,
+// neither overlapping, each memo showing two whole lines of a two-line text.
+TEST_F(ViewerTest, TheKeyboardPagesHoldTheirRowsInsideAndShowTwoLinesOfEachText) {
+  machine_->MutableConfig().administrator = false;
+  ResetAdministratorCacheForTests();
+  const std::string copyright = "(c) 2026 Someone\r\nand the Others";
+  const std::string message = "First line of the message\r\nSecond line";
+  TKeyboardInfo info;
+  info.Name = "NAME";
+  info.Copyright = copyright;
+  info.Message = message;
+  TfrmViewPackage single(nullptr);
+  single.SetKeyboardInfo(info);
+  single.SetMode(1);
+  UnpackedPackage p;
+  p.File("k.ztx", test::ZtxWriter().Texts("NAME", copyright, message).Build());
+  TfrmViewPackage package(nullptr);
+  package.SetTempPath(p.dir);
+  package.SetPackage(&p.package);
+  package.SetMode(1);
+  struct Page {
+    TfrmViewPackage& f;
+    TTabSheet* page;
+    const char* group;
+    QRect place;
+    TEdit* name;
+    const char* copyrightGroup;
+    const char* messageGroup;
+    TLabel* note;
+  } pages[] = {
+      {single,
+       single.tabKeyboard,
+       "grpKeyboard",
+       {4, 8, 405, 77},
+       single.editName,
+       "grpCopyright",
+       "grpMessage",
+       single.lblNotAdmin},
+      {package,
+       package.tabKeyboards,
+       "grpKeyboardsProperties",
+       {140, 8, 269, 62},
+       package.editKeyboardsName,
+       "grpKeyboardsCopyright",
+       "grpKeyboardsMessage",
+       package.lblKeyboardsNotAdmin},
+  };
+  for (const Page& c : pages) {
+    SCOPED_TRACE(c.group);
+    c.f.show();
+    c.f.pages->SetActivePage(c.page);
+    QApplication::processEvents();
+    auto* group = c.f.findChild<TGroupBox*>(c.group);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->geometry(), c.place);
+    const QImage image = group->grab().toImage();
+    const int line = group->fontMetrics().height();
+    // The frame's top line runs through the middle of the caption's line.
+    EXPECT_EQ(image
+                  .pixelColor(static_cast<int>((group->width() - 6) * image.devicePixelRatio()),
+                              static_cast<int>(line / 2 * image.devicePixelRatio()))
+                  .rgb(),
+              group->palette().color(QPalette::Dark).rgb());
+    const QRect inside(2, line, group->width() - 4, group->height() - line - 2);
+    for (QWidget* row : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      EXPECT_TRUE(inside.contains(row->geometry())) << row->objectName().toStdString();
+    TLabel* caption = nullptr;
+    for (TLabel* label : group->findChildren<TLabel*>())
+      if (label->Caption() == "Name") caption = label;
+    ASSERT_NE(caption, nullptr);
+    const int captionBaseline = InkBottom(image, caption->geometry());
+    EXPECT_NE(captionBaseline, -1);
+    EXPECT_EQ(InkBottom(image, c.name->geometry()), captionBaseline);
+
+    auto* copyrightGroup = c.f.findChild<TGroupBox*>(c.copyrightGroup);
+    auto* messageGroup = c.f.findChild<TGroupBox*>(c.messageGroup);
+    ASSERT_TRUE(copyrightGroup && messageGroup);
+    EXPECT_GT(copyrightGroup->y(), group->geometry().bottom());
+    EXPECT_GT(messageGroup->y(), copyrightGroup->geometry().bottom());
+    ASSERT_TRUE(c.note->isVisible());
+    EXPECT_LT(messageGroup->geometry().bottom(), c.note->y());
+    test::ExpectTextsShown(c.f, c.group);
+    c.f.hide();
+  }
 }
 
 TEST_F(ViewerTest, ASingleKeyboardLeavesAnEmptyHotkeyEmpty) {
@@ -347,6 +453,7 @@ TEST_F(ViewerTest, TheUsersPageSetsTheHelpContext) {
   UnpackedPackage p;
   p.File("a.ztx", Keyboard("A", 0));
   std::vector<int> contexts;
+  std::vector<std::string> switched;
   std::string active;
   bool ownWindow = false;
   WhenShown([&](TForm& form) {
@@ -358,12 +465,25 @@ TEST_F(ViewerTest, TheUsersPageSetsTheHelpContext) {
       f.pages->TabBar()->setCurrentIndex(tab + (tab > 0 ? 1 : 0));
       contexts.push_back(f.HelpContext());
     }
+    // The page keys go round the visible pages wherever the focus is.
+    f.cmdCancel->setFocus(Qt::OtherFocusReason);
+    const std::pair<int, Qt::KeyboardModifiers> keys[] = {
+        {Qt::Key_Tab, Qt::ControlModifier},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier},
+        {Qt::Key_PageUp, Qt::ControlModifier},
+        {Qt::Key_PageDown, Qt::ControlModifier}};
+    for (auto [key, mods] : keys) {
+      test::PressKey(f.focusWidget() ? f.focusWidget() : &f, key, mods);
+      switched.push_back(f.pages->ActivePage()->objectName().toStdString());
+    }
     f.cmdCancel->click();
   });
   EXPECT_EQ(ShowViewPackageForm(nullptr, &p.package, nullptr, 0, "C:\\p.ztp", p.dir), mrCancel);
   EXPECT_EQ(active, "tabPackageDetails");
   EXPECT_TRUE(ownWindow) << "a window without an owner has its own task-bar entry";
   EXPECT_EQ(contexts, (std::vector<int>{1400, 1403, 1404, 1400, 1401}));
+  EXPECT_EQ(switched, (std::vector<std::string>{"tabKeyboards", "tabPackageDetails", "tabFiles",
+                                                "tabPackageDetails"}));
 
   TKeyboardInfo info;
   info.Name = "K";

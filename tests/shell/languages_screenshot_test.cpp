@@ -1,6 +1,8 @@
-// Pictures of the Languages page (with the keyboard editor open) and of the underlying-layout
-// dialog: each has its client size and drew something. With ZT_SCREENSHOT_DIR set they are
-// saved there to be looked at (run under a real X server for the real fonts and frames).
+// Pictures of the Languages page (with the keyboard editor open, and with each of its notes)
+// and of the underlying-layout dialog: each has its client size, drew something and shows its
+// texts whole or elided with their tooltips (the grid's cells are drawn clipped). With
+// ZT_SCREENSHOT_DIR set they are saved there to be looked at (run under a real X server for
+// the real fonts and frames).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,10 +15,13 @@
 #include <cstdlib>
 #include <set>
 
+#include "forms/controls.h"
 #include "forms/page_control.h"
+#include "forms/standard_controls.h"
 #include "platform/qt/string_grid.h"
 #include "shell/forms/frm_underlying_layout.h"
 #include "tests/shell/main_window_fixture.h"
+#include "tests/support_qt/texts_shown.h"
 
 namespace zt {
 namespace {
@@ -28,6 +33,7 @@ class LanguagesScreenshot : public test::MainWindowTest {
     SCOPED_TRACE(name);
     QApplication::processEvents();
     EXPECT_EQ(window.size(), clientSize);
+    test::ExpectTextsShown(window, name);
     const char* dir = std::getenv("ZT_SCREENSHOT_DIR");
     if (dir) {
       // Give a window manager time to frame and paint the window.
@@ -58,6 +64,7 @@ TEST_F(LanguagesScreenshot, ThePageAndTheDialogDraw) {
     reg.WriteString("04080408", "00000408");
     reg.WriteString("E0010411", "E0010411");
     reg.WriteString("F0120407", "00010407");
+    reg.WriteString("05FE05FE", "000005FE");
     reg.OpenKey(std::string("\\") + regnames::SRegKey_Zentyp60 + "\\Active Languages", true);
     reg.WriteString("04090409", "amp");
     reg.WriteString("04080408", "long");
@@ -67,6 +74,7 @@ TEST_F(LanguagesScreenshot, ThePageAndTheDialogDraw) {
       {.name = "long",
        .keyboardName = "A keyboard with a very long name that does not fit in its cell at all"});
   PutUserValue(regnames::SRegValue_UnderlyingLayout, "00000408");
+  WriteProductLayout();
 
   auto f = Open();
   f->Show();
@@ -77,6 +85,22 @@ TEST_F(LanguagesScreenshot, ThePageAndTheDialogDraw) {
   QApplication::processEvents();
   Check(*f, "languages_editor", {429, 369});
   f->gridLang->InplaceEditor()->hidePopup();
+  // The notes of an input method's row and of the product's own layout's row, each whole and
+  // above the underlying-layout group.
+  const struct {
+    uint32_t hkl;
+    TLabel* note;
+    const char* name;
+  } notes[] = {{0xE0010411, f->lblLanguageTextIME, "languages_ime_note"},
+               {0x05FE05FE, f->lblLanguageTextZentyp, "languages_zentyp_note"}};
+  for (const auto& n : notes) {
+    for (int row = 1; row < f->gridLang->RowCount(); row++)
+      if (static_cast<uint32_t>(f->gridLang->Objects(0, row)) == n.hkl) f->gridLang->SetRow(row);
+    f->gridLangClick(f->gridLang);
+    ASSERT_TRUE(n.note->isVisible()) << n.name;
+    EXPECT_LE(n.note->geometry().bottom(), f->gbUnderlyingLayout->geometry().top() - 1) << n.name;
+    Check(*f, n.name, {429, 369});
+  }
   f->Close();
 
   TfrmUnderlyingLayout dialog(nullptr);

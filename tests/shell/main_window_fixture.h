@@ -99,6 +99,16 @@ class MainWindowTest : public ::testing::Test {
     reg.OpenKey(regnames::SRegKey_Zentyp60, true);
     reg.WriteString(name, value);
   }
+  // The machine's layout entry of the product's own "Unknown layout" (000005FE), as the
+  // runtime's install writes it.
+  static void WriteProductLayout() {
+    TRegistry machine;
+    machine.SetRootKey(HKEY_LOCAL_MACHINE);
+    machine.OpenKey(std::string("\\") + regnames::SRegKey_KeyboardLayouts + "\\000005FE", true);
+    machine.WriteString("Layout Text", "Zentyp Unknown");
+    machine.WriteString("Layout File", "zentyp32.dll");
+    machine.WriteString("zentyp install", "1");
+  }
   // The row of an option in the options list; -1 when it is not listed.
   static int OptionRow(TfrmMain& f, uint8_t type) {
     for (int i = 0; i < f.lbOptions->Count(); ++i)

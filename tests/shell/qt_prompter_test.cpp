@@ -77,5 +77,33 @@ TEST(QtPrompter, EscapeTakesTheSafeAnswer) {
   ShowMessage("Done.");  // a plain message has only OK, which Escape presses
 }
 
+// A box belongs to the program's window that is up, also to one that never becomes the
+// active window (the visual keyboard): Qt makes it transient for that window. Without any
+// window it stands alone.
+TEST(QtPrompter, ABoxBelongsToTheWindowThatIsUp) {
+  test::ScopedPlatform machine;
+  InstallQtPrompter();
+  QWidget* owner = reinterpret_cast<QWidget*>(1);
+  auto ownerOfTheBox = [&owner] {
+    OnceTheBoxShows([&owner](QMessageBox& box) {
+      owner = box.parentWidget();
+      box.buttons().first()->click();
+    });
+    ShowMessage("Saved.");
+    return owner;
+  };
+  EXPECT_EQ(ownerOfTheBox(), nullptr);
+
+  QWidget keyboard(nullptr, Qt::Tool | Qt::WindowDoesNotAcceptFocus);
+  keyboard.setAttribute(Qt::WA_ShowWithoutActivating);
+  keyboard.resize(200, 80);
+  keyboard.show();
+  QApplication::processEvents();
+  // The offscreen platform activates every window it shows; a window manager would not.
+  QApplication::setActiveWindow(nullptr);
+  ASSERT_EQ(QApplication::activeWindow(), nullptr);
+  EXPECT_EQ(ownerOfTheBox(), &keyboard);
+}
+
 }  // namespace
 }  // namespace zt

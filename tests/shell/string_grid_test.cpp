@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support_qt/form_helpers.h"
+
 namespace zt {
 namespace {
 
@@ -196,6 +198,19 @@ TEST_F(ComboEditor, TheEditTextSelectsItsItemAndAPickGoesBackWhole) {
   EXPECT_EQ(grid_.InplaceEditor(), nullptr);
   emit combo->activated(1);
   EXPECT_EQ(set.size(), 1u);
+}
+
+TEST_F(ComboEditor, ItsListDropsDownBelowTheCellEightRowsHigh) {
+  for (int i = 0; i < 20; ++i)
+    editor_.ItemsAdd("Keyboard " + std::to_string(i) + "\x01");
+  grid_.SetCells(1, 0, "Keyboard 15");
+  QComboBox* combo = Open(0);
+  ASSERT_NE(combo, nullptr);
+  QApplication::processEvents();
+  const test::DroppedList dropped = test::DropDown(combo);
+  EXPECT_GE(dropped.list.top(), dropped.box.bottom());
+  EXPECT_EQ(dropped.rows, 8);
+  EXPECT_TRUE(dropped.currentShown);
 }
 
 TEST_F(ComboEditor, WithoutAHandlerThePickIsTheCellsText) {

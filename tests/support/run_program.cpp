@@ -232,6 +232,15 @@ void StartedPrograms::End(pid_t pid) {
   EndGroup(pid, false);
 }
 
+bool StartedPrograms::Kill(pid_t pid) {
+  if (std::find(groups_.begin(), groups_.end(), pid) == groups_.end()) return false;
+  std::erase(groups_, pid);
+  kill(-pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
 std::string ProductBinary(const std::string& name) {
   return std::string(ZT_PRODUCT_DIR) + "/" + name;
 }

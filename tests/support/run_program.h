@@ -44,6 +44,9 @@ class StartedPrograms {
   int Wait(pid_t pid, double seconds);
   // Ends the group of `pid` now.
   void End(pid_t pid);
+  // Kills the group of `pid` at once with SIGKILL, as a crash or a power cut would end the
+  // program; true when that is what ended it, false when it had ended by itself first.
+  bool Kill(pid_t pid);
 
  private:
   std::vector<pid_t> groups_;  // leaders, in the order started

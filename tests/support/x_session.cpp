@@ -122,6 +122,7 @@ std::string WindowQuery::Describe() const {
   if (!className.empty()) d += " of class \"" + className + "\"";
   if (!type.empty()) d += " of type " + type;
   if (transientFor) d += " transient for " + std::to_string(transientFor);
+  if (popup) d = "a popup (override-redirect) " + d.substr(2);
   return d;
 }
 
@@ -284,7 +285,9 @@ std::vector<XID> XSession::FindWindows(const WindowQuery& query) {
       XWindowAttributes attributes;
       if (!XGetWindowAttributes(display_, child, &attributes) || attributes.map_state != IsViewable)
         continue;
-      bool match = !query.name.empty() || !query.className.empty() || !query.type.empty();
+      bool match = !query.name.empty() || !query.className.empty() || !query.type.empty() ||
+                   query.transientFor || query.popup;
+      if (match && query.popup) match = attributes.override_redirect;
       if (match && !query.name.empty()) match = Name(child) == query.name;
       if (match && !query.className.empty()) match = ClassName(child) == query.className;
       if (match && !query.type.empty()) {
@@ -300,7 +303,7 @@ std::vector<XID> XSession::FindWindows(const WindowQuery& query) {
   return found;
 }
 
-XID XSession::WaitForWindow(const WindowQuery& query, const std::string& what) {
+XID XSession::WaitForWindow(const WindowQuery& query, const std::string& what, double seconds) {
   XID window = 0;
   WaitUntil(
       [&] {
@@ -308,7 +311,8 @@ XID XSession::WaitForWindow(const WindowQuery& query, const std::string& what) {
         if (!found.empty()) window = found.back();
         return window != 0;
       },
-      (what.empty() ? "" : what + ": ") + query.Describe() + " to be mapped on " + displayName_);
+      (what.empty() ? "" : what + ": ") + query.Describe() + " to be mapped on " + displayName_,
+      seconds);
   return window;
 }
 
@@ -332,6 +336,12 @@ ScreenRect XSession::FrameGeometry(XID window) {
   ScreenRect r = Geometry(window);
   FrameExtents e = Extents(window).value_or(FrameExtents{});
   return {r.x - e.left, r.y - e.top, r.width + e.left + e.right, r.height + e.top + e.bottom};
+}
+
+bool XSession::FrameCentredOnScreen(XID window) {
+  const ScreenRect screen = ScreenSize(), frame = FrameGeometry(window);
+  return frame.x == (screen.width - frame.width) / 2 &&
+         frame.y == (screen.height - frame.height) / 2;
 }
 
 std::optional<uint32_t> XSession::Opacity(XID window) {

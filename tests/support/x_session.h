@@ -39,6 +39,9 @@ struct WindowQuery {
   std::string className;  // the class half of WM_CLASS
   std::string type;       // an atom of _NET_WM_WINDOW_TYPE, e.g. "_NET_WM_WINDOW_TYPE_POPUP_MENU"
   XID transientFor = 0;   // WM_TRANSIENT_FOR
+  // An override-redirect window: a menu or a dropped-down list (Qt gives its menus the type
+  // "normal", so the type does not tell them).
+  bool popup = false;
   std::string Describe() const;
 };
 
@@ -84,7 +87,8 @@ class XSession {
 
   // Waits until a window matching `query` is mapped (viewable) and returns it: the client
   // window, not the window manager's frame. Throws on time-out, with `what` and the query.
-  XID WaitForWindow(const WindowQuery& query, const std::string& what = "");
+  // `seconds` replaces the session's limit for each wait (for a program that works first).
+  XID WaitForWindow(const WindowQuery& query, const std::string& what = "", double seconds = 0);
   // Every viewable window that matches, in stacking order from the bottom.
   std::vector<XID> FindWindows(const WindowQuery& query);
   // Waits until `condition` holds; throws "<what> within N s" on time-out.
@@ -99,6 +103,8 @@ class XSession {
   std::optional<FrameExtents> Extents(XID window);
   // The client area with the extents around it.
   ScreenRect FrameGeometry(XID window);
+  // Whether the frame is centred on the whole screen (poScreenCenter's rounding).
+  bool FrameCentredOnScreen(XID window);
   // _NET_WM_WINDOW_OPACITY (0 … 0xFFFFFFFF); none when not set, which is fully opaque.
   std::optional<uint32_t> Opacity(XID window);
   XID TransientFor(XID window);

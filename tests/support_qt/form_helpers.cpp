@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
@@ -45,6 +47,26 @@ void Click(QWidget* target, QEvent::Type type) {
 
 void PressEscape(TForm& form) {
   PressKey(QApplication::focusWidget() ? QApplication::focusWidget() : &form, Qt::Key_Escape);
+}
+
+DroppedList DropDown(QComboBox* combo) {
+  combo->showPopup();
+  QApplication::processEvents();
+  DroppedList dropped;
+  dropped.box = QRect(combo->mapToGlobal(QPoint(0, 0)), combo->size());
+  QAbstractItemView* view = combo->view();
+  dropped.list = view->window()->geometry();
+  const QRect inside = view->viewport()->rect();
+  for (int row = 0; row < combo->count(); ++row) {
+    // Rows wider than the list count too: only their height decides whether they show.
+    const QRect rect = view->visualRect(combo->model()->index(row, 0));
+    const bool shown = rect.top() >= inside.top() && rect.bottom() <= inside.bottom();
+    dropped.rows += shown;
+    if (row == combo->currentIndex()) dropped.currentShown = shown;
+  }
+  combo->hidePopup();
+  QApplication::processEvents();
+  return dropped;
 }
 
 }  // namespace zt::test

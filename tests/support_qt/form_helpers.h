@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QEvent>
+#include <QRect>
 #include <functional>
 
 #include "forms/form.h"
 #include "platform/exception.h"
 #include "platform/platform.h"
 
+class QComboBox;
 class QWidget;
 
 namespace zt::test {
@@ -32,5 +34,16 @@ void PressKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers = {});
 void Click(QWidget* target, QEvent::Type type = QEvent::MouseButtonRelease);
 // Escape on the focused control of the active window, or on the window.
 void PressEscape(TForm& form);
+
+// Where a combo box's list shows once dropped down (global coordinates, beside the box's own)
+// how many rows it shows whole, and whether the current item is among them. The list is closed
+// again.
+struct DroppedList {
+  QRect box;
+  QRect list;
+  int rows = 0;
+  bool currentShown = false;
+};
+DroppedList DropDown(QComboBox* combo);
 
 }  // namespace zt::test

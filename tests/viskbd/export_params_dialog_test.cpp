@@ -45,6 +45,13 @@ TEST_F(ExportParamsDialogTest, FromTheWindowStandardAndSmoothAreOffered) {
   EXPECT_EQ(info.Bitmap.size(), QSize(180, 30));
   EXPECT_EQ(info.Parameters, KeyBitmaps[0].Parameters);
 
+  // The list drops down below its box, not over it.
+  dialog_.show();
+  const test::DroppedList dropped = test::DropDown(dialog_.cbKeyImage);
+  EXPECT_GE(dropped.list.top(), dropped.box.bottom());
+  EXPECT_EQ(dropped.rows, 2);
+  EXPECT_EQ(dialog_.cbKeyImage->maxVisibleItems(), 8);
+
   dialog_.cmdOK->click();
   EXPECT_EQ(dialog_.ModalResult(), mrOk);
 }

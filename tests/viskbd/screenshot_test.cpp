@@ -1,7 +1,8 @@
 // One picture of the window in each key-cap style, before the first update and after one
-// that brings a file with texts, images and the extra keys: it has its size and drew
-// something. With ZT_SCREENSHOT_DIR set, the pictures are saved there as PNG files to be
-// looked at (run under a real X server for the real fonts).
+// that brings a file with texts, images and the extra keys: it has its size, drew something,
+// shows its texts whole or elided with their tooltips, and its keys' texts holding "&" and
+// markup as they are. With ZT_SCREENSHOT_DIR set, the pictures are saved there as PNG files
+// to be looked at (run under a real X server for the real fonts).
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <set>
 
 #include "tests/support/zvk_writer.h"
+#include "tests/support_qt/texts_shown.h"
 #include "tests/viskbd/window_fixture.h"
 
 namespace zt {
@@ -71,6 +73,12 @@ TEST_F(Screenshots, EachStyleOpensAtItsSizeAndDraws) {
       for (int x = 0; x < image.width(); x += 3)
         colours.insert(image.pixel(x, y));
     EXPECT_GE(colours.size(), 4u) << s.name;
+    test::ExpectTextsShown(*form, s.name);
+    if (s.updated) {
+      // Key texts are drawn as they are, never as a mnemonic or markup.
+      EXPECT_EQ(DataOf(*form, 0x42), u"&") << s.name;
+      EXPECT_EQ(DataOf(*form, 0x43), u"<b>") << s.name;
+    }
     if (dir) image.save(QString::fromUtf8(dir) + "/" + s.name + ".png");
     form->close();
   }
