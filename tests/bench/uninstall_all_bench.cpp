@@ -1,9 +1,9 @@
 // Uninstalling every keyboard at product uninstall: UninstallAllPackagesAndKeyboards(ufSilent)
 // over 10, 200 and 1,000 all-users keyboards, each with its file and folder, its Windows
 // layout key and its Add/Remove Programs entry, beside its floor: the same end state reached
-// through sqlite3 on the same file in one write transaction (every keyboard's record read in
-// one statement, each key found from its parent's id, deleted with what is below it), and
-// unlink and rmdir.
+// through sqlite3 on the same file (every keyboard's record read in one statement, each key
+// found from its parent's id and deleted with what is below it, a transaction for each
+// keyboard's records once its files are gone), and unlink and rmdir.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -105,32 +105,41 @@ void BM_UninstallAllPackagesAndKeyboards(benchmark::State& state) {
 }
 BENCHMARK(BM_UninstallAllPackagesAndKeyboards)->Apply(Sizes);
 
-// The floor: the packages and keyboards of both roots listed with their records, each
-// keyboard's three keys deleted, its file and folder removed.
+// The floor: the packages and keyboards of both roots listed with their records in one
+// statement each, then for each keyboard its file and folder removed and its three keys
+// deleted by id (parents found once) in a transaction of its own: committed before the next
+// keyboard's files go, so that a run killed on the way leaves each keyboard whole, as the
+// program does.
 void DirectUninstallAll(bench::DirectRegistry& direct) {
   using bench::kMachineHive, bench::kUserHive;
-  std::vector<std::string> files;
-  direct.Begin(true);
+  direct.Begin(false);
   const int64_t layouts = direct.FindPath(kMachineHive, kLayoutsPath);
   const int64_t entries = direct.FindPath(kMachineHive, kUninstallPath);
   for (int64_t hive : {kUserHive, kMachineHive}) {
     if (!direct.SubKeys(direct.FindPath(hive, bench::ProductPath("Installed Packages"))).empty())
       throw std::runtime_error("the floor removes no packages");
   }
+  struct Keyboard {
+    int64_t hive, installed;
+    bench::DirectRegistry::Record record;
+  };
+  std::vector<Keyboard> keyboards;
   for (int64_t hive : {kUserHive, kMachineHive}) {
     const int64_t installed = direct.FindPath(hive, bench::ProductPath("Installed Keyboards"));
-    for (const bench::DirectRegistry::Record& record : direct.SubKeyRecords(installed)) {
-      files.push_back(HostPath(record["zentyp file"]));
-      direct.DeleteKey(direct.Find(installed, record.name));
-      if (hive == kMachineHive) {
-        direct.DeleteKey(direct.Find(layouts, record["zentyp keyboard id"]));
-        direct.DeleteKey(direct.Find(entries, "Zentyp Keyboard " + record.name));
-      }
-    }
+    for (bench::DirectRegistry::Record& record : direct.SubKeyRecords(installed))
+      keyboards.push_back({hive, installed, std::move(record)});
   }
   direct.Commit();
-  for (const std::string& file : files) {
+  for (const Keyboard& keyboard : keyboards) {
+    const std::string file = HostPath(keyboard.record["zentyp file"]);
     unlink(file.c_str());
+    direct.Begin(true);
+    direct.DeleteKey(direct.Find(keyboard.installed, keyboard.record.name));
+    if (keyboard.hive == kMachineHive) {
+      direct.DeleteKey(direct.Find(layouts, keyboard.record["zentyp keyboard id"]));
+      direct.DeleteKey(direct.Find(entries, "Zentyp Keyboard " + keyboard.record.name));
+    }
+    direct.Commit();
     rmdir(file.substr(0, file.rfind('/')).c_str());
   }
 }
