@@ -1,5 +1,8 @@
 #include "core/layout_ids.h"
 
+#include <optional>
+#include <string>
+
 #include "core/registry_layout.h"
 #include "platform/registry/registry.h"
 #include "platform/rtl.h"
@@ -20,8 +23,9 @@ uint32_t GetBaseLayoutID(HKL hkl) {
   reg.GetKeyNames(names);
   for (const std::string& name : names) {
     if (!reg.OpenKeyReadOnly(layouts + "\\" + name)) continue;
-    if (!reg.ValueExists(regnames::SRegValue_LayoutID)) continue;
-    if (RegStrToHexDef(reg.ReadString(regnames::SRegValue_LayoutID), 0) != variant) continue;
+    // Other programs write these keys: a "layout id" that is no text names no variant.
+    const std::optional<std::string> layoutID = ReadTextValue(reg, regnames::SRegValue_LayoutID);
+    if (!layoutID || RegStrToHexDef(*layoutID, 0) != variant) continue;
     uint32_t id = RegStrToHexDef(name, 0);
     return id != 0 ? id : language;
   }

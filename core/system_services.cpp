@@ -125,32 +125,31 @@ bool CreateLink(const std::string& target, const std::string& arguments,
   return WriteShortcut(linkFile, info);
 }
 
-void AddIniSectionEntry(const std::string& section, const std::string& key,
+bool AddIniSectionEntry(const std::string& section, const std::string& key,
                         const std::string& value, const std::string& iniFile) {
   std::vector<char> buffer(kIniSectionBufferSize, '\0');
   const size_t n =
       GetPrivateProfileSection(section.c_str(), buffer.data(), kIniSectionBufferSize, iniFile);
-  if (key.size() + n + value.size() + 2 >= kIniSectionBufferSize - 1) return;
+  if (key.size() + n + value.size() + 2 >= kIniSectionBufferSize - 1) return false;
   std::string entry = key + "=" + value;
   std::copy(entry.begin(), entry.end(), buffer.begin() + n);
   buffer[n + entry.size()] = '\0';
   buffer[n + entry.size() + 1] = '\0';
-  WritePrivateProfileSection(section.c_str(), buffer.data(), iniFile);
+  return WritePrivateProfileSection(section.c_str(), buffer.data(), iniFile);
 }
 
 bool DeleteFileOnReboot(const std::string& fileName) {
   const TOSVersion os = GetOsVersion();
   if (IsWin9x(os))
-    AddIniSectionEntry(SWininitRenameSection, "NUL", GetShortPathName(fileName), SWininitIni);
-  else if (IsNtFamily(os))
-    MoveFileEx(fileName, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
-  return true;
+    return AddIniSectionEntry(SWininitRenameSection, "NUL", GetShortPathName(fileName),
+                              SWininitIni);
+  if (IsNtFamily(os)) return MoveFileEx(fileName, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+  return false;  // Win32s has no way to do it
 }
 
-bool DeleteFileNowOrOnReboot(const std::string& fileName) {
-  if (DeleteFile(fileName)) return true;
-  DeleteFileOnReboot(fileName);
-  return false;
+TDeleteOutcome DeleteFileNowOrOnReboot(const std::string& fileName) {
+  if (DeleteFile(fileName)) return TDeleteOutcome::Deleted;
+  return DeleteFileOnReboot(fileName) ? TDeleteOutcome::Scheduled : TDeleteOutcome::Left;
 }
 
 bool RestartWindows(const std::string& prompt) {

@@ -28,14 +28,21 @@ bool CreateLink(const std::string& target, const std::string& arguments,
                 const std::string& workingDir, const std::string& iconFile, int iconIndex);
 
 // Appends Key=Value as the last entry of the section (kept within the 16 KB section buffer:
-// an entry that would not fit is not written).
-void AddIniSectionEntry(const std::string& section, const std::string& key,
+// an entry that would not fit is not written). True when it was written.
+bool AddIniSectionEntry(const std::string& section, const std::string& key,
                         const std::string& value, const std::string& iniFile);
 
-// Schedules the file (or empty folder) for deletion at the next restart; always true.
+// Schedules the file (or empty folder) for deletion at the next restart. False when it could
+// not be scheduled: on the NT family that takes the rights to write HKEY_LOCAL_MACHINE, which
+// a normal user lacks, and a restart would then remove nothing.
 bool DeleteFileOnReboot(const std::string& fileName);
-// True when deleted now; otherwise scheduled for the next restart and false.
-bool DeleteFileNowOrOnReboot(const std::string& fileName);
+// What became of a file (or empty folder) given to DeleteFileNowOrOnReboot.
+enum class TDeleteOutcome {
+  Deleted,    // now
+  Scheduled,  // for the next restart
+  Left,       // neither: it stays, and a restart would not remove it
+};
+TDeleteOutcome DeleteFileNowOrOnReboot(const std::string& fileName);
 // Asks `prompt` (when not empty, OK and Cancel), then requests a restart; true when started.
 bool RestartWindows(const std::string& prompt);
 // The question after an uninstall that left files for the restart.

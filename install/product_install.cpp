@@ -63,6 +63,13 @@ void DeleteKeyIfEmpty(const char* key) {
   if (empty) reg.DeleteKey(key);
 }
 
+// A file or folder in use that could not be scheduled for deletion either (a normal user may
+// not schedule on the NT family): no restart removes it.
+void LogLeftInUse(TAppInstallLog& log, const std::string& path) {
+  log.Log("Deleting '" + path + "': In use, and it could not be scheduled for deletion after " +
+          "next reboot");
+}
+
 // Step 14: the product's own plain files in its folder (ProductFileNames) but the running
 // program and the library it holds, which the clean-up program removes. The folder may be
 // shared: another program's file stays, and the log says so.
@@ -79,11 +86,17 @@ void DeleteProductFiles(TAppInstallLog& log, const std::string& folder, const TS
       log.Log("Left in place: '" + file + "'");
       continue;
     }
-    if (DeleteFileNowOrOnReboot(file)) {
-      log.Log("Deleting file '" + file + "'");
-    } else {
-      log.Log("Deleting file '" + file + "': File in use, will be deleted after next reboot");
-      restartNeeded = true;
+    switch (DeleteFileNowOrOnReboot(file)) {
+      case TDeleteOutcome::Deleted:
+        log.Log("Deleting file '" + file + "'");
+        break;
+      case TDeleteOutcome::Scheduled:
+        log.Log("Deleting file '" + file + "': File in use, will be deleted after next reboot");
+        restartNeeded = true;
+        break;
+      case TDeleteOutcome::Left:
+        LogLeftInUse(log, file);
+        break;
     }
   }
   FindClose(rec);
@@ -107,17 +120,28 @@ void RemoveStartMenuFolders(TAppInstallLog& log, bool& restartNeeded) {
     if (!DirectoryExists(menuFolder) || !HoldsProductLink(menuFolder)) continue;
     for (const char* link : SProductLinks) {
       const std::string file = menuFolder + "\\" + link + ".lnk";
-      if (FileExists(file) && !DeleteFileNowOrOnReboot(file)) restartNeeded = true;
+      if (!FileExists(file)) continue;
+      const TDeleteOutcome outcome = DeleteFileNowOrOnReboot(file);
+      if (outcome == TDeleteOutcome::Scheduled) restartNeeded = true;
+      if (outcome == TDeleteOutcome::Left) LogLeftInUse(log, file);
     }
     if (RemoveDir(menuFolder)) {
       log.Log("Deleted '" + menuFolder + "' (removedir)");
       continue;
     }
-    if (DeleteFileNowOrOnReboot(menuFolder))
-      log.Log("Deleted '" + menuFolder + "'");
-    else
-      log.Log("Deleting '" + menuFolder + "' after reboot");
-    restartNeeded = true;
+    switch (DeleteFileNowOrOnReboot(menuFolder)) {
+      case TDeleteOutcome::Deleted:
+        log.Log("Deleted '" + menuFolder + "'");
+        restartNeeded = true;
+        break;
+      case TDeleteOutcome::Scheduled:
+        log.Log("Deleting '" + menuFolder + "' after reboot");
+        restartNeeded = true;
+        break;
+      case TDeleteOutcome::Left:
+        LogLeftInUse(log, menuFolder);
+        break;
+    }
   }
 }
 
@@ -235,9 +259,13 @@ bool RunProductUninstall(TAppInstallLog& log, bool Silent) {
   }
   // No clean-up program will remove the last files or ask for the restart: this run does.
   if (productFolder) {
-    for (const std::string& file : {program, library})
-      if (FileExists(file)) DeleteFileOnReboot(file);
-    restartNeeded = true;
+    for (const std::string& file : {program, library}) {
+      if (!FileExists(file)) continue;
+      if (DeleteFileOnReboot(file))
+        restartNeeded = true;
+      else
+        LogLeftInUse(log, file);
+    }
   }
   if (restartNeeded) RestartWindows(SRestartToRemoveFiles);
   return true;

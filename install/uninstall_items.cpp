@@ -1,6 +1,7 @@
 #include "install/uninstall_items.h"
 
 #include <memory>
+#include <optional>
 
 #include "core/file_types.h"
 #include "core/registry_layout.h"
@@ -24,6 +25,9 @@ namespace {
 
 const char* const SFontInUse =
     "The font '%0:s' is still in use.  It will be removed next time you restart Windows.";
+const char* const SFontNotRemoved =
+    "The font '%0:s' is still in use and could not be scheduled for removal the next time you "
+    "restart Windows.";
 const char* const SAddinFileMissing =
     "The file '%0:s' was missing from the add-in installation.  Do you want to try and "
     "uninstall this add-in anyway?";
@@ -33,10 +37,9 @@ const char* const SAddinDidNotUninstall =
 // The string data of a value; false for a value of another type, which another program may
 // have written there.
 bool ReadStringValue(TRegistry& reg, const std::string& name, std::string& data) {
-  const TRegDataType type = reg.GetDataType(name);
-  if (type != TRegDataType::rdString && type != TRegDataType::rdExpandString) return false;
-  data = reg.ReadString(name);
-  return true;
+  const std::optional<std::string> text = ReadTextValue(reg, name);
+  if (text) data = *text;
+  return text.has_value();
 }
 
 // A font that cannot be read any more keeps no registration that names its file; true when
@@ -63,13 +66,11 @@ bool RemoveFontValuesNaming(const std::string& fontFileName) {
 }
 
 // Deletes a font file of the Fonts folder now, else at the next restart with the in-use
-// message naming the font as `shownName`: urRebootNeeded then.
+// message naming the font as `shownName`: urRebootNeeded then. One that cannot be scheduled
+// either stays, said so: urFailed.
 TUninstallResult DeleteInstalledFont(const std::string& installedFont,
                                      const std::string& shownName) {
-  if (DeleteFile(installedFont)) return urDone;
-  ShowUninstallMessage(Format(SFontInUse, {shownName}));
-  DeleteFileNowOrOnReboot(installedFont);
-  return urRebootNeeded;
+  return DeleteOrSchedule(installedFont, shownName, SFontInUse, SFontNotRemoved);
 }
 
 bool AskAnyway(const char* format, const std::string& fileName, TUninstallFlags flags) {
@@ -163,7 +164,10 @@ TUninstallResult UninstallVisualKeyboard(const std::string& keyboardName) {
     visualKeyboardFile = reg.ReadString(regnames::SRegValue_VisualKeyboard);
     reg.DeleteValue(regnames::SRegValue_VisualKeyboard);
   }
-  return DeleteRecordedFile(visualKeyboardFile) ? urRebootNeeded : urDone;
+  // A file that stays was said to: the keyboard has no visual keyboard any more, which its
+  // callers learn from urDone (urFailed tells them nothing changed).
+  const TUninstallResult result = DeleteRecordedFile(visualKeyboardFile);
+  return result == urFailed ? urDone : result;
 }
 
 }  // namespace zt

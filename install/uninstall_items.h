@@ -7,7 +7,8 @@
 namespace zt {
 
 // Removes a font that a package installed (FontFile is the package's copy; only its file name
-// counts) from the Fonts folder and its registration: urDone or urRebootNeeded.
+// counts) from the Fonts folder and its registration: urDone, urRebootNeeded, or urFailed for a
+// file left that could not be scheduled for deletion.
 TUninstallResult UninstallFont(const std::string& fontFile);
 
 // Lets the add-in unregister itself, or removes its records; the file itself stays. Only
@@ -17,7 +18,8 @@ TUninstallResult UninstallAddin(const std::string& fileName, TUninstallFlags fla
 void RemoveAddinRegistration(const std::string& fileName, bool allUsers);
 
 // Removes the visual keyboard of an installed keyboard (a name or the path of its .ztx file):
-// urDone, urFailed or urRebootNeeded.
+// urDone (also when its file could not be removed, which is said), urRebootNeeded, or
+// urFailed when nothing was removed.
 TUninstallResult UninstallVisualKeyboard(const std::string& keyboardName);
 
 }  // namespace zt

@@ -36,14 +36,27 @@ bool IsProductLayoutId(uint32_t id) {
 
 }  // namespace
 
-bool DeleteRecordedFile(const std::string& fileName) {
+TUninstallResult DeleteOrSchedule(const std::string& path, const std::string& shownName,
+                                  const char* inUse, const char* left) {
+  switch (DeleteFileNowOrOnReboot(path)) {
+    case TDeleteOutcome::Deleted:
+      return urDone;
+    case TDeleteOutcome::Scheduled:
+      if (inUse) ShowUninstallMessage(Format(inUse, {shownName}));
+      return urRebootNeeded;
+    case TDeleteOutcome::Left:
+      break;
+  }
+  ShowUninstallMessage(Format(left, {shownName}));
+  return urFailed;
+}
+
+TUninstallResult DeleteRecordedFile(const std::string& fileName) {
   if (!FileExists(fileName)) {
     ShowUninstallMessage(Format(SFileMissing, {fileName}));
-    return false;
+    return urDone;
   }
-  if (DeleteFileNowOrOnReboot(fileName)) return false;
-  ShowUninstallMessage(Format(SFileInUse, {fileName}));
-  return true;
+  return DeleteOrSchedule(fileName, fileName, SFileInUse, SFileNotRemoved);
 }
 
 bool CheckKeyboardRights(bool inHKLM, const std::string& displayName) {
@@ -76,8 +89,9 @@ TUninstallResult UninstallKeyboardIn(const std::string& name, bool inHKLM, TUnin
 
   bool failed = false;
   bool restart = false;
-  if (DeleteRecordedFile(keyboardFile)) restart = true;
-  if (!visualKeyboardFile.empty() && DeleteRecordedFile(visualKeyboardFile)) restart = true;
+  NoteStepResult(DeleteRecordedFile(keyboardFile), failed, restart);
+  if (!visualKeyboardFile.empty())
+    NoteStepResult(DeleteRecordedFile(visualKeyboardFile), failed, restart);
 
   std::vector<std::string> messages;  // shown once the group has ended
   {
@@ -119,10 +133,9 @@ TUninstallResult UninstallKeyboardIn(const std::string& name, bool inHKLM, TUnin
 
   if (!(flags & ufPackageMember)) {
     const std::string folder = ExtractFileDir(keyboardFile);
-    if (DirectoryExists(folder) && !RemoveDir(folder) && !DeleteFileNowOrOnReboot(folder)) {
-      ShowUninstallMessage(Format(SDirectoryInUse, {folder}));
-      restart = true;
-    }
+    if (DirectoryExists(folder) && !RemoveDir(folder))
+      NoteStepResult(DeleteOrSchedule(folder, folder, SDirectoryInUse, SDirectoryNotRemoved),
+                     failed, restart);
   }
 
   if (failed) return urFailed;

@@ -66,11 +66,8 @@ bool IsMemberKeyboard(const std::string& keyboard, const std::string& package, b
   return SameText(reg.ReadString(regnames::SRegValue_PackageName), package);
 }
 
-void DeleteIfPresent(const std::string& fileName, bool& restart) {
-  if (FileExists(fileName) && !DeleteFileNowOrOnReboot(fileName)) {
-    ShowUninstallMessage(Format(SFileInUse, {fileName}));
-    restart = true;
-  }
+void DeleteIfPresent(const std::string& fileName, bool& failed, bool& restart) {
+  if (FileExists(fileName)) NoteStepResult(DeleteRecordedFile(fileName), failed, restart);
 }
 
 }  // namespace
@@ -119,6 +116,8 @@ TUninstallResult UninstallPackage(const std::string& nameOrFile, TUninstallFlags
     flags = removeFonts ? flags | ufRemoveFonts : flags & ~ufRemoveFonts;
   }
 
+  // Something that stays, neither deleted nor scheduled for the restart, fails the uninstall.
+  bool failed = false;
   bool restart = false;
   {
     TZTPInfFile package;
@@ -136,11 +135,10 @@ TUninstallResult UninstallPackage(const std::string& nameOrFile, TUninstallFlags
       const TIniFile fonts(fontsInf);
       for (const TPackageSubFile* file : files)
         if (file->FileType() == ftFont &&
-            SameText(fonts.ReadString(SUninstallFontsSection, file->FileName(), "true"), "true") &&
-            UninstallFont(packageFolder + file->FileName()) == urRebootNeeded)
-          restart = true;
+            SameText(fonts.ReadString(SUninstallFontsSection, file->FileName(), "true"), "true"))
+          NoteStepResult(UninstallFont(packageFolder + file->FileName()), failed, restart);
     }
-    DeleteIfPresent(fontsInf, restart);
+    DeleteIfPresent(fontsInf, failed, restart);
 
     const TUninstallFlags memberFlags = flags | ufPackageMember | ufSilent;
     for (const TPackageSubFile* file : files) {
@@ -159,7 +157,7 @@ TUninstallResult UninstallPackage(const std::string& nameOrFile, TUninstallFlags
     }
 
     for (const TPackageSubFile* file : files)
-      DeleteIfPresent(packageFolder + file->FileName(), restart);
+      DeleteIfPresent(packageFolder + file->FileName(), failed, restart);
   }
 
   {
@@ -172,13 +170,13 @@ TUninstallResult UninstallPackage(const std::string& nameOrFile, TUninstallFlags
 
   // A folder that has gone already needs no restart to go.
   const std::string folder = ExtractFileDir(infFile);
-  if (DirectoryExists(folder) && !RemoveDir(folder)) {
-    DeleteFileNowOrOnReboot(folder);
-    restart = true;
-  }
+  if (DirectoryExists(folder) && !RemoveDir(folder))
+    NoteStepResult(DeleteOrSchedule(folder, folder, nullptr, SDirectoryNotRemoved), failed,
+                   restart);
 
   PostMessage(HWND_BROADCAST, WM_FONTCHANGE, 0, 0);
   NotifyRuntimeRefresh();
+  if (failed) return urFailed;
   return restart ? urRebootNeeded : urDone;
 }
 

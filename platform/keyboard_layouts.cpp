@@ -55,9 +55,7 @@ std::string Hex8(uint32_t value) {
 // A string value; '' when it is missing or of another type, which Windows' own readers of
 // these keys skip too.
 std::string ReadText(TRegistry& reg, const std::string& name) {
-  TRegDataType type = reg.GetDataType(name);
-  if (type != TRegDataType::rdString && type != TRegDataType::rdExpandString) return "";
-  return reg.ReadString(name);
+  return ReadTextValue(reg, name).value_or("");
 }
 
 std::optional<uint32_t> FindSubstitute(uint32_t klid) {

@@ -402,9 +402,13 @@ std::string ReadClassDefault(const std::string& key) {
   TRegistry reg;
   reg.SetRootKey(HKEY_CLASSES_ROOT);
   if (!reg.OpenKeyReadOnly(key)) return "";
-  const TRegDataType type = reg.GetDataType("");
-  if (type != TRegDataType::rdString && type != TRegDataType::rdExpandString) return "";
-  return reg.ReadString("");
+  return ReadTextValue(reg, "").value_or("");
+}
+
+std::optional<std::string> ReadTextValue(TRegistry& reg, const std::string& name) {
+  const TRegDataType type = reg.GetDataType(name);
+  if (type != TRegDataType::rdString && type != TRegDataType::rdExpandString) return {};
+  return reg.ReadString(name);
 }
 
 }  // namespace zt

@@ -156,6 +156,11 @@ std::string RegValueString(const std::vector<RegistryStore::Value>& values,
 // unexpected in them raises.
 std::string ReadClassDefault(const std::string& key);
 
+// A text value (REG_SZ or REG_EXPAND_SZ) of the open key; nothing when it is missing or of
+// another type. For values that other programs, add-ins or older versions may have written
+// as anything: such a value reads as missing rather than raising.
+std::optional<std::string> ReadTextValue(TRegistry& reg, const std::string& name);
+
 // "HKEY_LOCAL_MACHINE", "HKEY_CURRENT_USER" or "HKEY_CLASSES_ROOT".
 const char* RegRootName(HKEY root);
 

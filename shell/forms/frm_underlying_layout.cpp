@@ -1,5 +1,7 @@
 #include "shell/forms/frm_underlying_layout.h"
 
+#include <optional>
+
 #include <QPainter>
 #include <QPushButton>
 
@@ -87,12 +89,13 @@ TfrmUnderlyingLayout::TfrmUnderlyingLayout(QWidget* owner) : TForm(owner) {
 void TfrmUnderlyingLayout::FormCreate() {
   const std::string systemFolder = GetSystemDirectory() + "\\";
 
+  // Other programs and older versions may have written any of these values as anything: a
+  // value of another type reads as missing.
   std::string saved;
   {
     TRegistry reg;
-    if (reg.OpenKeyReadOnly(regnames::SRegKey_Zentyp60) &&
-        reg.ValueExists(regnames::SRegValue_UnderlyingLayout))
-      saved = reg.ReadString(regnames::SRegValue_UnderlyingLayout);
+    if (reg.OpenKeyReadOnly(regnames::SRegKey_Zentyp60))
+      saved = ReadTextValue(reg, regnames::SRegValue_UnderlyingLayout).value_or("");
   }
 
   TStringList list;
@@ -105,14 +108,14 @@ void TfrmUnderlyingLayout::FormCreate() {
       if (!reg.OpenKeyReadOnly(std::string("\\") + regnames::SRegKey_KeyboardLayouts + "\\" +
                                list[i]))
         continue;  // stays as its bare name
-      if (reg.ValueExists(regnames::SRegValue_ZentypInstall) ||
-          !reg.ValueExists(regnames::SRegValue_LayoutText)) {
+      const std::optional<std::string> text = ReadTextValue(reg, regnames::SRegValue_LayoutText);
+      if (reg.ValueExists(regnames::SRegValue_ZentypInstall) || !text) {
         list.Delete(i);
         continue;
       }
-      const std::string file = reg.ReadString(regnames::SRegValue_LayoutFile);
-      list[i] = reg.ReadString(regnames::SRegValue_LayoutText) + "|" + file + "|" + list[i] + "|" +
-                (FileExists(systemFolder + file) ? "1" : "0");
+      const std::string file = ReadTextValue(reg, regnames::SRegValue_LayoutFile).value_or("");
+      list[i] =
+          *text + "|" + file + "|" + list[i] + "|" + (FileExists(systemFolder + file) ? "1" : "0");
     }
     list.Sort();
   }

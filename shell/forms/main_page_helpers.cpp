@@ -6,7 +6,6 @@
 #include "core/system_services.h"
 #include "forms/controls.h"
 #include "forms/standard_controls.h"
-#include "platform/registry/registry.h"
 
 namespace zt {
 
@@ -53,12 +52,6 @@ bool IsAdministratorForPages() {
   } catch (const EZentypNotInstalled&) {
     return false;
   }
-}
-
-std::optional<std::string> ReadTextValue(TRegistry& reg, const std::string& name) {
-  const TRegDataType type = reg.GetDataType(name);
-  if (type != TRegDataType::rdString && type != TRegDataType::rdExpandString) return {};
-  return reg.ReadString(name);
 }
 
 }  // namespace zt

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <initializer_list>
-#include <optional>
 #include <string>
 
 class QPushButton;
@@ -12,7 +11,6 @@ namespace zt {
 class TCheckBox;
 class TEdit;
 class TLabel;
-class TRegistry;
 
 // Controls of the configuration window's pages, placed in the client area of their page or
 // group box. A label with a width and height is fixed in size and word-wrapped.
@@ -32,9 +30,5 @@ inline constexpr const char* SRebootToUninstall =
 // all-users key while the user still has keyboards or add-ins of his own means no: the
 // window opens and the user's own items stay usable.
 bool IsAdministratorForPages();
-
-// A text value of the open key; nothing when it is missing or of another type (a value that
-// add-ins or an older version wrote themselves may be anything).
-std::optional<std::string> ReadTextValue(TRegistry& reg, const std::string& name);
 
 }  // namespace zt

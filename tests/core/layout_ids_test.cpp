@@ -4,6 +4,7 @@
 
 #include "core/hotkey_state.h"
 #include "core/hotkeys.h"
+#include "core/registry_layout.h"
 #include "platform/registry/registry.h"
 #include "tests/support/scoped_platform.h"
 
@@ -62,6 +63,35 @@ TEST(LayoutIdsTest, GetBaseLayoutID) {
   EXPECT_EQ(GetBaseLayoutID(0x04090C1A), 0x0409u);  // below F000: the high word itself
   EXPECT_EQ(GetBaseLayoutID(0xD0010407), 0xD001u);
   EXPECT_EQ(GetBaseLayoutID(0xE0010411), 0xE0010411u);  // an input method stays as it is
+}
+
+// Another program may write a "layout id" as a number or as bytes: it names no variant,
+// before the variant's layout (00010407 sorts before 00010409) and in it.
+TEST(LayoutIdsTest, ALayoutIdThatIsNoTextNamesNoVariant) {
+  struct Case {
+    const char* key;
+    bool binary;
+    HKL hkl;
+    uint32_t base;
+  };
+  const Case cases[] = {
+      {"00010407", false, 0xF0020409, 0x00010409},
+      {"00010407", true, 0xF0010409, 0x00020409},
+      {"00010409", false, 0xF0020409, 0x0409},  // as if it had none: the language
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + (c.binary ? " binary" : " number"));
+    test::ScopedPlatform machine;
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(
+        reg.OpenKey(std::string("\\") + regnames::SRegKey_KeyboardLayouts + "\\" + c.key, false));
+    if (c.binary)
+      reg.WriteBinaryData("layout id", {0x02, 0x00});
+    else
+      reg.WriteInteger("layout id", 2);
+    EXPECT_EQ(GetBaseLayoutID(c.hkl), c.base);
+  }
 }
 
 TEST(LayoutIdsTest, FindBaseLayout) {

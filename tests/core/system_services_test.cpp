@@ -165,8 +165,8 @@ TEST(SystemServices, CreateLinkFindsBareProgramsOnTheSearchPath) {
 TEST(SystemServices, AddIniSectionEntryAppendsWithinTheSectionBuffer) {
   test::ScopedPlatform machine;
   const std::string ini = "C:\\test.ini";
-  AddIniSectionEntry("rename", "NUL", "C:\\a.txt", ini);
-  AddIniSectionEntry("rename", "NUL", "C:\\b.txt", ini);
+  EXPECT_TRUE(AddIniSectionEntry("rename", "NUL", "C:\\a.txt", ini));
+  EXPECT_TRUE(AddIniSectionEntry("rename", "NUL", "C:\\b.txt", ini));
   IniDocument doc;
   std::string bytes;
   ASSERT_TRUE(ReadFileBytes(ini, 1 << 20, bytes));
@@ -178,11 +178,11 @@ TEST(SystemServices, AddIniSectionEntryAppendsWithinTheSectionBuffer) {
   const std::string ini2 = "C:\\big.ini";
   const std::string filler(16369, 'v');
   ASSERT_TRUE(WritePrivateProfileString("s", "k", filler.c_str(), ini2));  // n = 16372 with its NUL
-  AddIniSectionEntry("s", "a", "bcdefghi", ini2);                          // 1+16372+8+2 = 16383
+  EXPECT_FALSE(AddIniSectionEntry("s", "a", "bcdefghi", ini2));            // 1+16372+8+2 = 16383
   ASSERT_TRUE(ReadFileBytes(ini2, 1 << 20, bytes));
   ASSERT_TRUE(doc.Parse(bytes));
   EXPECT_EQ(doc.KeyNames("s"), std::vector<std::string>{"k"});
-  AddIniSectionEntry("s", "a", "bcdefgh", ini2);  // 16382
+  EXPECT_TRUE(AddIniSectionEntry("s", "a", "bcdefgh", ini2));  // 16382
   ASSERT_TRUE(ReadFileBytes(ini2, 1 << 20, bytes));
   ASSERT_TRUE(doc.Parse(bytes));
   EXPECT_EQ(doc.KeyNames("s"), (std::vector<std::string>{"k", "a"}));
@@ -195,7 +195,7 @@ TEST(DeleteOnReboot, NtFamilyRecordsPendingOperationsCarriedOutAtTheNextStart) {
   auto faults = std::make_unique<InjectedFileFaults>();
   faults->Fail(FileOperation::Delete, "C:\\Kbd\\busy.dll", ERROR_SHARING_VIOLATION);
   machine->Replace<FileFaults>(std::move(faults));
-  EXPECT_FALSE(DeleteFileNowOrOnReboot("C:\\Kbd\\busy.dll"));
+  EXPECT_EQ(DeleteFileNowOrOnReboot("C:\\Kbd\\busy.dll"), TDeleteOutcome::Scheduled);
   EXPECT_TRUE(DeleteFileOnReboot("C:\\Kbd\\Empty"));
   std::vector<PendingFileOperation> ops = PendingOperations();
   ASSERT_EQ(ops.size(), 2u);
@@ -229,10 +229,49 @@ TEST(DeleteOnReboot, Windows95FamilyUsesWininit) {
   EXPECT_TRUE(FileExists(SpecialFolderPath(CSIDL_WINDOWS) + "\\wininit.bak"));
 }
 
+// Where nothing can be scheduled, that is said: a normal user on the NT family may not write
+// the pending operations, a wininit.ini whose section is full takes no entry, and Win32s has no
+// way at all. The file stays through the restart.
+TEST(DeleteOnReboot, ReportsWhatCouldNotBeScheduled) {
+  struct Case {
+    const char* name;
+    const char* version;
+    bool administrator;
+  };
+  const Case cases[] = {
+      {"xp, normal user", "xp", false},
+      {"nt4, normal user", "nt4", false},
+      {"98, wininit.ini full", "98", true},
+      {"win32s", "win32s", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ScopedPlatform machine(Version(c.version, c.administrator));
+    const std::string file = "C:\\Kbd\\busy.dll";
+    ASSERT_TRUE(ForceDirectories("C:\\Kbd"));
+    ASSERT_TRUE(WriteFileAtomic(file, "x"));
+    const std::string wininit = SpecialFolderPath(CSIDL_WINDOWS) + "\\wininit.ini";
+    if (std::string(c.version) == "98") {
+      ASSERT_TRUE(
+          WritePrivateProfileString("rename", "NUL", std::string(16380, 'v').c_str(), wininit));
+    }
+    auto faults = std::make_unique<InjectedFileFaults>();
+    faults->Fail(FileOperation::Delete, file, ERROR_SHARING_VIOLATION);
+    machine->Replace<FileFaults>(std::move(faults));
+
+    EXPECT_FALSE(DeleteFileOnReboot(file));
+    EXPECT_EQ(DeleteFileNowOrOnReboot(file), TDeleteOutcome::Left);
+    EXPECT_TRUE(PendingOperations().empty());
+    machine->Replace<FileFaults>(std::make_unique<InjectedFileFaults>());
+    CarryOutPendingOperations();
+    EXPECT_TRUE(FileExists(file));
+  }
+}
+
 TEST(DeleteOnReboot, DeletedAtOnceWhenPossible) {
   test::ScopedPlatform machine;
   ASSERT_TRUE(WriteFileAtomic("C:\\free.txt", "x"));
-  EXPECT_TRUE(DeleteFileNowOrOnReboot("C:\\free.txt"));
+  EXPECT_EQ(DeleteFileNowOrOnReboot("C:\\free.txt"), TDeleteOutcome::Deleted);
   EXPECT_FALSE(FileExists("C:\\free.txt"));
   EXPECT_TRUE(PendingOperations().empty());
 }

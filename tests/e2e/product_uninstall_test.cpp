@@ -115,5 +115,31 @@ TEST(CleanupProgram, RemovesTheFilesAndTheirEmptyFoldersAsksForTheRestartAndGoes
   EXPECT_NE(result.err.find("Usage: ztuninst"), std::string::npos);
 }
 
+// A normal user may neither delete the product's files nor schedule them for the restart: each
+// is named, it stays, no restart is asked for, and the run fails.
+TEST(CleanupProgram, AFileItCannotScheduleIsNamedAndFailsTheRun) {
+  test::ScopedPlatform machine;
+  const std::string prefix = machine.Root() + "/prefix";
+  const fs::path folder = prefix + "/drive_c/Program Files/Vendor";
+  fs::create_directories(folder);
+  test::WriteHostFile((folder / "prog.exe").string(), "x");
+  const fs::path self = machine.Scratch("ztuninst.exe");
+  fs::copy_file(fs::canonical(test::ProductBinary("ztuninst.bin")), self);
+  auto result = test::RunProgram(
+      {self.string(), "C:\\Program Files\\Vendor\\prog.exe", "C:\\Program Files\\Vendor\\lpng.dll"},
+      {{"ZENTYP_PREFIX", prefix},
+       {"ZENTYP_RIGHTS", "user"},
+       {"XDG_RUNTIME_DIR", machine.Root() + "/run"},
+       {"DISPLAY", ""},
+       {"WAYLAND_DISPLAY", ""}});
+  EXPECT_EQ(result.exitCode, 1) << result.err;
+  EXPECT_NE(result.err.find("'C:\\Program Files\\Vendor\\prog.exe' is in use and could not be "
+                            "scheduled for deletion"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(result.err.find("Some files were in use"), std::string::npos) << result.err;
+  EXPECT_TRUE(fs::exists(folder / "prog.exe"));
+}
+
 }  // namespace
 }  // namespace zt

@@ -240,21 +240,36 @@ TEST_F(ProductTest, ANormalUserIsRefusedTheUninstallWhereKeyboardsNeedAnAdminist
   EXPECT_TRUE(ProductKeysGone());  // by the uninstall the 95 family lets run
 }
 
-TEST_F(ProductTest, AFileInUseAsksTheCleanupProgramForTheRestart) {
+// A file in use is scheduled for deletion and the clean-up program asks for the restart. One
+// that cannot be scheduled either (nothing more can be) is logged as staying, and no restart
+// is asked for it.
+class ProductFileInUse : public ProductTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(ProductFileInUse, AsksTheCleanupProgramForTheRestartOnlyWhenScheduled) {
+  const bool schedulable = GetParam();
   auto faults = std::make_unique<InjectedFileFaults>();
   faults->Fail(FileOperation::Delete, kFolder + "zentyp32.dll", ERROR_SHARING_VIOLATION);
   machine_->Replace<FileFaults>(std::move(faults));
+  if (!schedulable) test::FillPendingOperations();
   EXPECT_TRUE(ProductUninstall(true));
   std::vector<std::string> log = Log();
   EXPECT_EQ(log[2], "Uninstalling silently: fonts are kept");
-  EXPECT_NE(std::find(log.begin(), log.end(),
-                      "Deleting file '" + kFolder +
-                          "zentyp32.dll': File in use, will be deleted after next reboot"),
-            log.end());
-  EXPECT_TRUE(test::ScheduledForDeletion(kFolder + "zentyp32.dll"));
-  EXPECT_EQ(CleanupArguments(), "-R " + kFolder + "ztshell.exe " + kFolder + "lpng.dll");
+  const std::string file = kFolder + "zentyp32.dll";
+  const std::string line =
+      schedulable ? "Deleting file '" + file + "': File in use, will be deleted after next reboot"
+                  : "Deleting '" + file +
+                        "': In use, and it could not be scheduled for deletion after next reboot";
+  EXPECT_NE(std::find(log.begin(), log.end(), line), log.end());
+  EXPECT_EQ(test::ScheduledForDeletion(file), schedulable);
+  EXPECT_EQ(CleanupArguments(), std::string(schedulable ? "-R " : "") + kFolder + "ztshell.exe " +
+                                    kFolder + "lpng.dll");
   EXPECT_TRUE(forms_.Calls().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Scheduling, ProductFileInUse, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "schedulable" : "nothingCanBeScheduled";
+                         });
 
 TEST_F(ProductTest, FoldersThatAreNoInstalledProductKeepTheirFiles) {
   struct Case {

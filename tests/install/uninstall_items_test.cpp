@@ -29,6 +29,9 @@ const std::string kAddins = std::string(regnames::SRegKey_Zentyp60) + "\\Add-ins
 TEST(UninstallFont, RemovesOnlyAFontRegisteredUnderItsOwnFile) {
   enum class Font { Good, Unreadable, Missing };
   const std::string inUse = " is still in use.  It will be removed next time you restart Windows.";
+  const std::string left =
+      " is still in use and could not be scheduled for removal the next time you restart "
+      "Windows.";
   struct Case {
     const char* name;
     Font font;
@@ -37,6 +40,7 @@ TEST(UninstallFont, RemovesOnlyAFontRegisteredUnderItsOwnFile) {
     TUninstallResult result;
     bool valueKept, fileKept;
     std::vector<std::string> messages;
+    bool full = false;  // nothing more can be scheduled for the restart
   } cases[] = {
       {"removed", Font::Good, false, "TEST.TTF", urDone, false, false, {}},
       {"another file's", Font::Good, false, "other.ttf", urDone, true, true, {}},
@@ -48,6 +52,16 @@ TEST(UninstallFont, RemovesOnlyAFontRegisteredUnderItsOwnFile) {
        false,
        true,
        {"The font 'Test Sans'" + inUse}},
+      // No restart would remove it: it stays, and that is said.
+      {"in use, nothing can be scheduled",
+       Font::Good,
+       true,
+       "test.ttf",
+       urFailed,
+       false,
+       true,
+       {"The font 'Test Sans'" + left},
+       true},
       // A file that can no longer be read goes when a registration named it, under its file
       // name.
       {"unreadable", Font::Unreadable, false, "test.ttf", urDone, false, false, {}},
@@ -59,6 +73,15 @@ TEST(UninstallFont, RemovesOnlyAFontRegisteredUnderItsOwnFile) {
        false,
        true,
        {"The font 'test.ttf'" + inUse}},
+      {"unreadable, in use, nothing can be scheduled",
+       Font::Unreadable,
+       true,
+       "test.ttf",
+       urFailed,
+       false,
+       true,
+       {"The font 'test.ttf'" + left},
+       true},
       {"unreadable, named by no value",
        Font::Unreadable,
        false,
@@ -86,12 +109,13 @@ TEST(UninstallFont, RemovesOnlyAFontRegisteredUnderItsOwnFile) {
       faults->Fail(FileOperation::Delete, installed, ERROR_SHARING_VIOLATION);
       Platform::Current().Replace<FileFaults>(std::move(faults));
     }
+    if (c.full) test::FillPendingOperations();
     EXPECT_EQ(UninstallFont("C:\\package\\test.ttf"), c.result);
     EXPECT_EQ(m.Value(HKEY_LOCAL_MACHINE, kFontsKey, "Test Sans (TrueType)") != "<none>",
               c.valueKept);
     EXPECT_EQ(m.Value(HKEY_LOCAL_MACHINE, kFontsKey, "Another (TrueType)"), "another.ttf");
     EXPECT_EQ(m.Exists(installed), c.fileKept);
-    EXPECT_EQ(test::ScheduledForDeletion(installed), c.inUse);
+    EXPECT_EQ(test::ScheduledForDeletion(installed), c.inUse && !c.full);
     EXPECT_EQ(m.prompts_.Texts(), c.messages);
     if (c.font == Font::Good) {
       EXPECT_EQ(PlatformService<FontResources>().Holds(installed), c.valueKept);
@@ -187,6 +211,7 @@ TEST(UninstallVisualKeyboard, RemovesTheValueAndTheFile) {
     bool inUse;
     TUninstallResult result;
     std::vector<std::string> messages;
+    bool full = false;  // nothing more can be scheduled for the restart
   } cases[] = {
       {"removed", true, true, false, urDone, {}},
       {"no visual keyboard",
@@ -202,6 +227,15 @@ TEST(UninstallVisualKeyboard, RemovesTheValueAndTheFile) {
        true,
        urRebootNeeded,
        {"The file 'C:\\in\\Test.zvk' is currently in use."}},
+      // The keyboard has no visual keyboard any more; its file stays, and that is said.
+      {"in use, nothing can be scheduled",
+       true,
+       true,
+       true,
+       urDone,
+       {"The file 'C:\\in\\Test.zvk' is currently in use and could not be scheduled for deletion "
+        "on the next reboot."},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -216,6 +250,7 @@ TEST(UninstallVisualKeyboard, RemovesTheValueAndTheFile) {
       faults->Fail(FileOperation::Delete, "C:\\in\\Test.zvk", ERROR_SHARING_VIOLATION);
       Platform::Current().Replace<FileFaults>(std::move(faults));
     }
+    if (c.full) test::FillPendingOperations();
     EXPECT_EQ(UninstallVisualKeyboard("Test"), c.result);
     EXPECT_EQ(m.prompts_.Texts(), c.messages);
     EXPECT_EQ(m.Value(HKEY_LOCAL_MACHINE, kKeyboards + "Test", "visual keyboard"), "<none>");

@@ -7,6 +7,7 @@
 #include "install/uninstall.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 #include "platform/prompter.h"
 #include "platform/registry/regedit4.h"
@@ -231,6 +232,30 @@ TEST(UninstallKeyboard, RefusesWhatItCannotRemove) {
     EXPECT_TRUE(m.KeyExists(HKEY_LOCAL_MACHINE, kKeyboards + "Test"));
     EXPECT_TRUE(m.Exists(kFile));
   }
+}
+
+// A normal user may not schedule anything for the restart on the NT family: his own
+// keyboard's file that is in use, and so its folder, stay; he is told so, and the uninstall
+// fails rather than asking for a restart that would remove nothing.
+TEST(UninstallKeyboard, WhatCannotBeScheduledStaysAndFailsTheUninstall) {
+  InstallMachine m;
+  m.BecomeUser();
+  m.WriteKeyboard("C:\\in\\Test.ztx");
+  ASSERT_EQ(InstallKeyboard("C:\\in\\Test.ztx", "", ifSilent), isInstalled);
+  const std::string file = m.Value(HKEY_CURRENT_USER, kKeyboards + "Test", "zentyp file");
+  const std::string folder = ExtractFileDir(file);
+  InjectFaults().Fail(FileOperation::Delete, file, ERROR_SHARING_VIOLATION);
+  EXPECT_EQ(UninstallKeyboard("Test", ufSilent), urFailed);
+  EXPECT_EQ(m.prompts_.Texts(),
+            (std::vector<std::string>{
+                "The file '" + file +
+                    "' is currently in use and could not be scheduled for deletion on the next "
+                    "reboot.",
+                "The directory '" + folder +
+                    "' could not be removed, nor scheduled for removal on the next reboot."}));
+  EXPECT_TRUE(test::PendingOperations().empty());
+  EXPECT_TRUE(m.Exists(file));
+  EXPECT_FALSE(m.KeyExists(HKEY_CURRENT_USER, kKeyboards + "Test"));
 }
 
 TEST(UninstallKeyboard, APerUserKeyboardTouchesNoLayoutKeyAndNoUninstallEntry) {

@@ -5,6 +5,7 @@
 #include "core/shell_path.h"
 #include "install/install_package.h"
 #include "install/uninstall.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
@@ -180,6 +181,9 @@ TEST(UninstallPackage, RemovesEmptiedStartMenuFoldersButNeverTheProgramsFolder) 
 }
 
 TEST(UninstallPackage, ReportsWhatItCouldNotFindOrRemove) {
+  const std::string folderLeft = "The directory '" + ExcludeTrailingBackslash(kFolder) +
+                                 "' could not be removed, nor scheduled for removal on the next "
+                                 "reboot.";
   struct Case {
     const char* name;
     TUninstallResult result;
@@ -192,6 +196,14 @@ TEST(UninstallPackage, ReportsWhatItCouldNotFindOrRemove) {
        {"You must be an administrator to uninstall this keyboard."}},
       {"a file left behind", urRebootNeeded, {}},
       {"the folder gone", urDone, {}},
+      // What no restart would remove stays, is said to, and fails the uninstall.
+      {"a file left behind, nothing can be scheduled", urFailed, {folderLeft}},
+      {"a file in use, nothing can be scheduled",
+       urFailed,
+       {"The file '" + kFolder +
+            "readme.txt' is currently in use and could not be scheduled for deletion on the next "
+            "reboot.",
+        folderLeft}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -210,7 +222,13 @@ TEST(UninstallPackage, ReportsWhatItCouldNotFindOrRemove) {
       reg.DeleteValue("package inf file");
     }
     if (name == "not an administrator") m.BecomeUser();
-    if (name == "a file left behind") m.WriteFile(kFolder + "notes.txt", "mine");
+    if (name.rfind("a file left behind", 0) == 0) m.WriteFile(kFolder + "notes.txt", "mine");
+    if (name == "a file in use, nothing can be scheduled") {
+      auto faults = std::make_unique<InjectedFileFaults>();
+      faults->Fail(FileOperation::Delete, kFolder + "readme.txt", ERROR_SHARING_VIOLATION);
+      Platform::Current().Replace<FileFaults>(std::move(faults));
+    }
+    if (name.find("nothing can be scheduled") != std::string::npos) test::FillPendingOperations();
     if (name == "the folder gone") test::RemoveTree(HostPath(kFolder));
     EXPECT_EQ(UninstallPackage("C:\\somewhere\\Pkg.ztp", ufSilent, ""), c.result);
     EXPECT_EQ(m.prompts_.Texts(), c.messages);

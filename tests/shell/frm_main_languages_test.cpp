@@ -288,8 +288,11 @@ TEST_F(LanguagesPage, ValuesOfAnotherTypeReadAsMissing) {
        "Default layout"},
       {"the underlying layout's name", HKEY_LOCAL_MACHINE, layouts + "00000408", "Layout Text",
        "US", "alpha", "Default layout"},
+      // Met by the variant's row, whose layout is found by the "layout id" of each layout.
+      {"a layout id", HKEY_LOCAL_MACHINE, layouts + "00000409", "layout id", "US", "alpha",
+       "Greek"},
   };
-  LoadLayouts({{kUS, "00000409"}});
+  LoadLayouts({{kUS, "00000409"}, {kGermanIBM, "00010407"}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.planted);
     Tie("04090409", "alpha");
@@ -309,6 +312,7 @@ TEST_F(LanguagesPage, ValuesOfAnotherTypeReadAsMissing) {
     EXPECT_EQ(Row(*f, kUS)[1], c.layout);
     EXPECT_EQ(Row(*f, kUS)[3], c.tie);
     EXPECT_EQ(f->lblUnderlyingLayout->Caption(), c.caption);
+    EXPECT_EQ(Row(*f, kGermanIBM)[1], "German (IBM)");
     f->cmdOKClick();
     EXPECT_FALSE(f->isVisible());
 

@@ -171,6 +171,38 @@ TEST_F(UnderlyingLayout, OkOnTheDefaultLayoutDeletesTheSavedOne) {
   EXPECT_EQ(f->result(), mrOk);
 }
 
+// Other programs and older versions may have written these values as anything: each of
+// another type reads as missing, so the dialog opens and OK stores the choice.
+TEST_F(UnderlyingLayout, ValuesOfAnotherTypeReadAsMissing) {
+  TRegistry machine;
+  machine.SetRootKey(HKEY_LOCAL_MACHINE);
+  const std::string layouts = std::string("\\") + regnames::SRegKey_KeyboardLayouts + "\\";
+  ASSERT_TRUE(machine.OpenKey(layouts + "00000408", false));
+  machine.WriteInteger("Layout Text", 1);
+  ASSERT_TRUE(machine.OpenKey(layouts + "00000407", false));
+  machine.WriteBinaryData("Layout File", {1, 2});
+  TRegistry user;
+  ASSERT_TRUE(user.OpenKey(regnames::SRegKey_Zentyp60, true));
+  user.WriteInteger(regnames::SRegValue_UnderlyingLayout, 0x0409);
+
+  auto f = Open();
+  EXPECT_EQ(f->gridKeyboards->Row(), 0);  // nothing saved: the default layout
+  EXPECT_EQ(RowOf(*f, "00000408"), -1);   // no name: not listed
+  // No file: listed with the empty field skipped, so it cannot be chosen.
+  int german = -1;
+  for (int row = 1; row < f->gridKeyboards->RowCount(); ++row)
+    if (f->gridKeyboards->Cells(0, row) == "German") german = row;
+  ASSERT_GT(german, 0);
+  EXPECT_EQ(f->gridKeyboards->Cells(1, german), "00000407");
+  EXPECT_EQ(f->gridKeyboards->Cells(3, german), "");
+
+  f->gridKeyboards->SetRow(RowOf(*f, "00000409"));
+  EXPECT_TRUE(f->cmdOK->isEnabled());
+  f->cmdOKClick();
+  EXPECT_EQ(Saved(), "00000409");
+  EXPECT_EQ(f->result(), mrOk);
+}
+
 TEST_F(UnderlyingLayout, TypeAheadFindsByPrefixAndResetsAfterHalfASecond) {
   TManualTimerClock clock;
   auto f = Open();

@@ -24,4 +24,14 @@ bool ScheduledForDeletion(const std::string& fileName) {
   return false;
 }
 
+void FillPendingOperations() {
+  // One deletion of a file with a long name: any operation more would pass the limit.
+  const std::string source = "\\??\\C:\\" + std::string(kMaxPendingData - 16, 'f');
+  TRegistry reg;
+  reg.SetRootKey(HKEY_LOCAL_MACHINE);
+  ASSERT_TRUE(reg.OpenKey(SRegKey_SessionManager, true));
+  reg.WriteRaw(SRegValue_PendingFileRenameOperations, REG_MULTI_SZ,
+               EncodePendingFileRenameOperations({{source, ""}}));
+}
+
 }  // namespace zt::test

@@ -29,7 +29,8 @@ const char kUsage[] =
     "  LIBRARY (Windows paths) where they exist, removes their folder and its parents while\n"
     "  they are empty, and deletes its own file. A file that cannot be deleted is deleted at\n"
     "  the next restart. With -R, or when a file had to wait for the restart, it asks\n"
-    "  whether to restart Windows. The machine is the one named by ZENTYP_PREFIX; the\n"
+    "  whether to restart Windows. A file that cannot be scheduled either is named on\n"
+    "  stderr, and the exit status is 1. The machine is the one named by ZENTYP_PREFIX; the\n"
     "  machine is not started.\n";
 
 constexpr auto kWaitLimit = std::chrono::seconds(60);
@@ -54,6 +55,7 @@ void DeleteOwnFile() {
 int main(int argc, char** argv) {
   int first = 1;
   bool restart = false;
+  bool left = false;
   if (argc > first && std::string(argv[first]) == "-R") {
     restart = true;
     ++first;
@@ -66,8 +68,17 @@ int main(int argc, char** argv) {
   const std::string library = argv[first + 1];
   try {
     WaitUntilFree(program);
-    for (const std::string& file : {program, library})
-      if (zt::FileExists(file) && !zt::DeleteFileNowOrOnReboot(file)) restart = true;
+    for (const std::string& file : {program, library}) {
+      if (!zt::FileExists(file)) continue;
+      const zt::TDeleteOutcome outcome = zt::DeleteFileNowOrOnReboot(file);
+      if (outcome == zt::TDeleteOutcome::Scheduled) restart = true;
+      if (outcome == zt::TDeleteOutcome::Left) {
+        // No restart would remove it: say so, and end with a failure.
+        std::fprintf(stderr, "ztuninst: '%s' is in use and could not be scheduled for deletion\n",
+                     file.c_str());
+        left = true;
+      }
+    }
     zt::RemoveDirectoryAndEmptyParents(zt::ExtractFileDir(program));
     if (zt::ExtractFileDir(library) != zt::ExtractFileDir(program))
       zt::RemoveDirectoryAndEmptyParents(zt::ExtractFileDir(library));
@@ -84,5 +95,5 @@ int main(int argc, char** argv) {
     return 1;
   }
   DeleteOwnFile();
-  return zt::ProgramExitCode(0);
+  return zt::ProgramExitCode(left ? 1 : 0);
 }
