@@ -11,10 +11,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <unordered_map>
 
 #include "platform/errors.h"
 #include "platform/file_usage.h"
+#include "platform/folder_names.h"
 #include "platform/paths.h"
 #include "platform/prefix.h"
 #include "platform/rtl.h"
@@ -189,7 +189,31 @@ bool ReplaceHostFile(const std::string& host, mode_t mode, bool keepMode, bool s
     return FailErrno(host);
   }
   if (sync) SyncFolder(ParentOf(host));
+  NoteCreated(host);
   return true;
+}
+
+// Fills a file just made exclusively at `host` by `fill`; on failure the file is removed, so
+// nothing half written stays under the name.
+template <class Fill>
+bool FillNewFile(int fd, const std::string& host, Fill fill) {
+  bool ok = fill(fd);
+  int err = errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    unlink(host.c_str());
+    return Fail(ErrorFromErrno(err));
+  }
+  NoteCreated(host);
+  return true;
+}
+
+// Makes `host` exclusively (a planted link is never followed); -1 with errno otherwise.
+int CreateExclusive(const std::string& host, mode_t mode) {
+  return open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
 }
 
 // Opens a regular file to copy from; -1 with the error otherwise. `mode` takes its permissions.
@@ -211,9 +235,15 @@ int OpenCopySource(const std::string& source, mode_t& mode) {
 }
 
 // Replaces `dest` at once by a copy of the open file: written beside it and renamed over it.
+// A name that does not exist yet is made and written in place, which costs the folder one new
+// entry where a rename costs three changes; a failed copy removes it again.
 bool ReplaceWithCopy(int in, mode_t mode, const std::string& dest) {
+  auto copy = [in](int out) { return CopyData(in, out); };
+  int out = CreateExclusive(dest, mode);
+  if (out >= 0) return FillNewFile(out, dest, copy);
+  if (errno != EEXIST) return FailErrno(dest);
   if (IsHostDir(dest)) return Fail(ERROR_ACCESS_DENIED);
-  return ReplaceHostFile(dest, mode, false, false, [in](int out) { return CopyData(in, out); });
+  return ReplaceHostFile(dest, mode, false, false, copy);
 }
 
 // Opens a file for writing, made when it is missing, as the create-always opens do; `flags`
@@ -223,38 +253,15 @@ int OpenToCreate(const std::string& fileName, int flags) {
   if (Faulted(FileOperation::Create, fileName)) return -1;
   std::string host = ToHost(fileName);
   if (host.empty() || !MayChange(host)) return -1;
-  if (IsHostDir(host)) {
-    Fail(ERROR_ACCESS_DENIED);
-    return -1;
-  }
+  // A folder cannot be opened for writing: it is told apart only when the open fails.
   int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | flags, 0666);
-  if (fd < 0) SetLastError(ErrorFor(errno, host));
-  return fd;
+  if (fd >= 0) {
+    NoteCreated(host);
+    return fd;
+  }
+  SetLastError(IsHostDir(host) ? ERROR_ACCESS_DENIED : ErrorFor(errno, host));
+  return -1;
 }
-
-// The names of a host folder, read once and folded, for many lookups without regard to case
-// as HostPath makes them: the exact name when it exists, else one differing only in case.
-class FoldedFolder {
- public:
-  explicit FoldedFolder(std::string host) : host_(std::move(host)) {
-    if (DIR* d = opendir(host_.c_str())) {
-      while (dirent* e = readdir(d))
-        names_.emplace(LowerCase(e->d_name), e->d_name);
-      closedir(d);
-    }
-  }
-  std::string Find(const std::string& name) const {
-    struct stat st;
-    if (lstat((host_ + "/" + name).c_str(), &st) == 0) return name;
-    auto it = names_.find(LowerCase(name));
-    return it == names_.end() ? name : it->second;
-  }
-  void Add(const std::string& name) { names_.emplace(LowerCase(name), name); }
-
- private:
-  std::string host_;
-  std::unordered_map<std::string, std::string> names_;
-};
 
 }  // namespace
 
@@ -302,7 +309,10 @@ bool CreateDir(const std::string& dir) {
   if (Faulted(FileOperation::CreateDir, dir)) return false;
   std::string host = ToHost(dir);
   if (host.empty() || !MayChange(host)) return false;
-  if (mkdir(host.c_str(), 0777) == 0) return true;
+  if (mkdir(host.c_str(), 0777) == 0) {
+    NoteCreated(host);
+    return true;
+  }
   if (errno == EEXIST) return Fail(ERROR_ALREADY_EXISTS);
   return FailErrno(host);
 }
@@ -313,7 +323,10 @@ bool RemoveDir(const std::string& dir) {
   if (host.empty()) return false;
   if (IsDriveRoot(dir)) return Fail(ERROR_ACCESS_DENIED);
   if (!MayChange(host)) return false;
-  if (rmdir(host.c_str()) == 0) return true;
+  if (rmdir(host.c_str()) == 0) {
+    NoteRemoved(host);
+    return true;
+  }
   if (errno == ENOTEMPTY || errno == EEXIST) return Fail(ERROR_DIR_NOT_EMPTY);
   return FailErrno(host);
 }
@@ -326,6 +339,7 @@ bool DeleteFile(const std::string& fileName) {
   if (lstat(host.c_str(), &st) != 0) return FailErrno(host);
   if (S_ISDIR(st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
   if (unlink(host.c_str()) != 0) return FailErrno(host);
+  NoteRemoved(host);
   return true;
 }
 
@@ -340,21 +354,11 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
   if (in < 0) return false;
   bool ok;
   if (failIfExists) {
-    int out = open(dest.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (out < 0) {
+    int out = CreateExclusive(dest, mode);
+    if (out < 0)
       ok = errno == EEXIST ? Fail(ERROR_FILE_EXISTS) : FailErrno(dest);
-    } else {
-      ok = CopyData(in, out);
-      int err = errno;
-      if (close(out) != 0 && ok) {
-        ok = false;
-        err = errno;
-      }
-      if (!ok) {
-        unlink(dest.c_str());
-        Fail(ErrorFromErrno(err));
-      }
-    }
+    else
+      ok = FillNewFile(out, dest, [in](int fd) { return CopyData(in, fd); });
   } else {
     ok = ReplaceWithCopy(in, mode, dest);
   }
@@ -364,31 +368,11 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
 
 size_t CopyFilesToFolder(const std::string& fromDir, const std::string& toDir,
                          const std::vector<std::string>& names) {
+  TFolderNamesScope scope;
   const std::string from = IncludeTrailingBackslash(fromDir);
   const std::string to = IncludeTrailingBackslash(toDir);
-  const std::string fromHost = ToHost(ExcludeTrailingBackslash(fromDir));
-  const std::string toHost = ToHost(ExcludeTrailingBackslash(toDir));
-  if (fromHost.empty() || toHost.empty()) return 0;
-  FoldedFolder sources(fromHost);
-  FoldedFolder targets(toHost);
-  for (size_t i = 0; i < names.size(); ++i) {
-    const std::string& name = names[i];
-    if (name.find_first_of("\\/") != std::string::npos) {
-      if (!CopyFile(from + name, to + name, false)) return i;
-      continue;
-    }
-    if (Faulted(FileOperation::Copy, from + name) || Faulted(FileOperation::Copy, to + name))
-      return i;
-    const std::string dest = toHost + "/" + targets.Find(name);
-    if (!MayChange(dest)) return i;
-    mode_t mode = 0;
-    int in = OpenCopySource(fromHost + "/" + sources.Find(name), mode);
-    if (in < 0) return i;
-    bool ok = ReplaceWithCopy(in, mode, dest);
-    close(in);
-    if (!ok) return i;
-    targets.Add(name);
-  }
+  for (size_t i = 0; i < names.size(); ++i)
+    if (!CopyFile(from + names[i], to + names[i], false)) return i;
   return names.size();
 }
 
@@ -408,20 +392,25 @@ bool MoveFile(const std::string& from, const std::string& to) {
     dest = ParentOf(source) + "/" + ExtractFileName(ExcludeTrailingBackslash(to));
     if (dest == source) return true;
   }
-  if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, dest.c_str(), RENAME_NOREPLACE) == 0)
+  auto moved = [&] {
+    NoteRemoved(source);
+    NoteCreated(dest);
     return true;
+  };
+  if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, dest.c_str(), RENAME_NOREPLACE) == 0)
+    return moved();
   if (errno == EINVAL || errno == ENOSYS) {
     // A host file system without no-replace renames.
     struct stat existing;
     if (lstat(dest.c_str(), &existing) == 0) return Fail(ERROR_ALREADY_EXISTS);
-    if (rename(source.c_str(), dest.c_str()) == 0) return true;
+    if (rename(source.c_str(), dest.c_str()) == 0) return moved();
   }
   if (errno == EEXIST) return Fail(ERROR_ALREADY_EXISTS);
   if (errno == EXDEV) {
     if (!S_ISREG(st.st_mode)) return Fail(ERROR_NOT_SAME_DEVICE);
     if (!CopyFile(from, to, true)) return false;
     if (unlink(source.c_str()) != 0) return FailErrno(source);
-    return true;
+    return moved();
   }
   return FailErrno(dest);
 }
@@ -522,8 +511,9 @@ void FileHandle::Close() {
   if (!deletePath_.empty()) {
     // Only the file this handle made: another one put in its place stays.
     struct stat st;
-    if (lstat(deletePath_.c_str(), &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_)
-      unlink(deletePath_.c_str());
+    if (lstat(deletePath_.c_str(), &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_ &&
+        unlink(deletePath_.c_str()) == 0)
+      NoteRemoved(deletePath_);
     deletePath_.clear();
   }
   close(fd_);
@@ -540,6 +530,7 @@ FileHandle CreateNewFile(const std::string& fileName, bool deleteOnClose) {
     SetLastError(errno == EEXIST ? ERROR_FILE_EXISTS : ErrorFor(errno, host));
     return handle;
   }
+  NoteCreated(host);
   handle.fd_ = fd;
   if (deleteOnClose) {
     struct stat st;

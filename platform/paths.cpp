@@ -1,13 +1,12 @@
 #include "platform/paths.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cstdlib>
 #include <vector>
 
+#include "platform/folder_names.h"
 #include "platform/platform.h"
 #include "platform/rtl.h"
 
@@ -46,28 +45,6 @@ std::vector<std::string> FoldParts(const std::vector<std::string>& parts) {
     folded.push_back(part);
   }
   return folded;
-}
-
-bool Exists(const std::string& hostPath) {
-  struct stat st;
-  return lstat(hostPath.c_str(), &st) == 0;
-}
-
-// The name in `dir` that equals `name` without regard to case, or `name` itself.
-std::string FindEntry(const std::string& dir, const std::string& name) {
-  std::string exact = dir == "/" ? "/" + name : dir + "/" + name;
-  if (Exists(exact)) return name;
-  DIR* d = opendir(dir.c_str());
-  if (!d) return name;
-  std::string found = name;
-  while (dirent* entry = readdir(d)) {
-    if (SameText(entry->d_name, name)) {
-      found = entry->d_name;
-      break;
-    }
-  }
-  closedir(d);
-  return found;
 }
 
 std::string DriveRoot(char drive) {
@@ -178,7 +155,7 @@ std::string HostPath(const std::string& windowsPath) {
   if (root.empty()) return "";
   std::string host = root;
   for (const std::string& part : FoldParts(SplitParts(full.substr(2), '\\'))) {
-    std::string name = FindEntry(host, part);
+    std::string name = FindFolderEntry(host, part);
     host = host == "/" ? "/" + name : host + "/" + name;
   }
   return host;

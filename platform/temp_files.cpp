@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/errors.h"
+#include "platform/folder_names.h"
 #include "platform/paths.h"
 #include "platform/prefix.h"
 
@@ -42,6 +43,7 @@ std::string CreateTempDir(const std::string& prefix) {
     SetLastError(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno));
     return "";
   }
+  NoteCreated(name);
   return WindowsPath(name);
 }
 
@@ -54,6 +56,7 @@ std::string CreateTempFile(const std::string& prefix) {
     return "";
   }
   close(fd);
+  NoteCreated(name);
   return WindowsPath(name);
 }
 
@@ -66,6 +69,7 @@ bool RemoveTempDir(const std::string& dir) {
   // remove_all looks at links with symlink_status: a link is unlinked, not entered.
   std::error_code ec;
   std::filesystem::remove_all(host, ec);
+  NoteRemoved(host);
   if (ec) {
     SetLastError(ErrorFromErrno(ec.value()));
     return false;

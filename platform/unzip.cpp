@@ -1,14 +1,13 @@
 #include "platform/unzip.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
 #include <cerrno>
-#include <unordered_map>
 
+#include "platform/folder_names.h"
 #include "platform/paths.h"
 #include "platform/rtl.h"
 
@@ -39,28 +38,23 @@ bool WriteAll(int fd, const char* data, size_t size) {
   return true;
 }
 
+// Where an entry's data is written: `target` is its name in the folder; `temp`, when not empty,
+// the file written first and renamed over it.
+struct Output {
+  std::string target;
+  std::string temp;
+};
+
 struct ZipFileCloser {
   void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
 
 // The destination folder, held open so that every name is made relative to the folder that
-// was opened, with the names it already holds folded for the lookup without regard to case.
+// was opened. Its names are read once for the lookup without regard to case.
 class DestFolder {
  public:
-  explicit DestFolder(const std::string& hostDir) {
-    fd_ = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0) return;
-    int listFd = dup(fd_);
-    DIR* dir = listFd >= 0 ? fdopendir(listFd) : nullptr;
-    if (!dir) {
-      if (listFd >= 0) close(listFd);
-      return;
-    }
-    while (dirent* e = readdir(dir)) {
-      std::string name = e->d_name;
-      if (name != "." && name != "..") names_.emplace(LowerCase(name), name);
-    }
-    closedir(dir);
+  explicit DestFolder(std::string hostDir) : host_(std::move(hostDir)) {
+    fd_ = open(host_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   }
   ~DestFolder() {
     if (fd_ >= 0) close(fd_);
@@ -69,34 +63,48 @@ class DestFolder {
   DestFolder& operator=(const DestFolder&) = delete;
 
   bool Valid() const { return fd_ >= 0; }
-  int Fd() const { return fd_; }
 
-  // A new file of a name of its own, made exclusively (a planted link is never followed).
-  int CreateTemp(std::string& tempName) {
+  // Opens a new file for the entry `name`. A name the folder does not hold yet is made and
+  // written in place, one new entry in the folder. Otherwise, or when the name appears
+  // meanwhile, the data goes to a new file of a name of its own, which Publish renames over the
+  // existing name, or over the one that differs from it only in case (Windows overwrites that
+  // one and keeps its spelling); rename replaces a link itself. Either file is made
+  // exclusively, so a planted link is never followed. -1 on failure.
+  int Create(const std::string& name, Output& output) {
+    output.target = FindFolderEntry(host_, name);
+    output.temp.clear();
+    int fd = CreateAt(output.target);
+    if (fd >= 0 || errno != EEXIST) return fd;
     for (int attempt = 0; attempt < 100; ++attempt) {
-      tempName = ".unzip-" + std::to_string(getpid()) + "-" + std::to_string(++counter_);
-      int fd =
-          openat(fd_, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      output.temp = ".unzip-" + std::to_string(getpid()) + "-" + std::to_string(++counter_);
+      fd = CreateAt(output.temp);
       if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
   }
 
-  // Renames the written file over `name`, or over the name that differs from it only in case
-  // (Windows overwrites that one and keeps its spelling). rename replaces a link itself.
-  bool Publish(const std::string& tempName, const std::string& name) {
-    std::string key = LowerCase(name);
-    auto it = names_.find(key);
-    const std::string& target = it != names_.end() ? it->second : name;
-    if (renameat(fd_, tempName.c_str(), fd_, target.c_str()) != 0) return false;
-    if (it == names_.end()) names_.emplace(key, name);
+  // Puts a completely written file under its entry's name.
+  bool Publish(const Output& output) {
+    if (!output.temp.empty() && renameat(fd_, output.temp.c_str(), fd_, output.target.c_str()) != 0)
+      return false;
+    NoteCreated(host_ + "/" + output.target);
     return true;
   }
 
+  // Removes a file that was not completely written.
+  void Discard(const Output& output) {
+    unlinkat(fd_, (output.temp.empty() ? output.target : output.temp).c_str(), 0);
+  }
+
  private:
+  int CreateAt(const std::string& name) const {
+    return openat(fd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  }
+
+  std::string host_;
   int fd_ = -1;
   unsigned counter_ = 0;
-  std::unordered_map<std::string, std::string> names_;
+  TFolderNamesScope names_;
 };
 
 }  // namespace
@@ -188,8 +196,8 @@ int TVCLUnZip::Extract(bool all) {
 
     std::unique_ptr<zip_file_t, ZipFileCloser> in(zip_fopen_index(archive_->zip, entry.index, 0));
     if (!in) continue;
-    std::string tempName;
-    int out = dest.CreateTemp(tempName);
+    Output output;
+    int out = dest.Create(entry.fileName, output);
     if (out < 0) continue;
     // libzip checks the size and CRC when the data ends; more bytes than recorded are refused
     // here before they are written, so the limits hold on what reaches the disk.
@@ -211,11 +219,11 @@ int TVCLUnZip::Extract(bool all) {
     }
     ok = ok && size == entry.size;
     ok = close(out) == 0 && ok;
-    if (ok && dest.Publish(tempName, entry.fileName)) {
+    if (ok && dest.Publish(output)) {
       archive_->written += size;
       ++written;
     } else {
-      unlinkat(dest.Fd(), tempName.c_str(), 0);
+      dest.Discard(output);
     }
   }
   return written;

@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
   qt6-base-dev qt6-svg-dev libsqlite3-dev libzip-dev libpng-dev libicu-dev libxkbcommon-dev
   xkb-data libx11-dev libxtst-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool
-  libxcb1-dev python3-html5lib pngcheck zlib1g-dev zip git openbox
+  libxcb1-dev python3-html5lib pngcheck zlib1g-dev zip git openbox unzip sqlite3
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -8,6 +8,7 @@
 #include "platform/errors.h"
 #include "platform/exception.h"
 #include "platform/files.h"
+#include "platform/folder_names.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "platform/rtl.h"
@@ -195,6 +196,8 @@ void TVisualKeyboardExportHTML::ExportToFile(const std::string& fileName) {
       if (MessageDlg(again, mtConfirmation, mbOK | mbCancel, 0) != mrOk) return;
     }
   }
+  // The page's folder gets an image for each entry that has one: its names are read once.
+  TFolderNamesScope names;
   if (!DirectoryExists(d) && !CreateDir(d))
     throw Exception(
         Format("Unable to create directory \"%s\". %s", {d, SysErrorMessage(GetLastError())}));

@@ -1,20 +1,28 @@
 // The web page export of a full visual keyboard with the "Smooth" key caps: the 48 keys of the
 // page in the states 0 to 7 of both sets, a 16 x 16 image on each key of the unshifted states,
-// into an empty folder. Beside it the floor of that work: the same key and glyph images, their
-// pixel rows made beforehand, written with libpng alone, and the same page and style sheet
-// bytes written as the export writes them (one WriteFileAtomic each). A second benchmark shows
-// how the export grows with the number of entries that carry images.
+// into an empty folder; and the export of keyboards with 10, 100 and 1,000 entries that carry
+// images, which shows how the export grows with them. Beside each, its floor: the same files
+// written the cheapest way, checked once to be the export's own byte for byte: the key and
+// glyph images, their pixel rows made beforehand, written with libpng into the folder made with
+// mkdir, and the page and style sheet bytes written with open and write.
 
 #include <benchmark/benchmark.h>
 #include <png.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QImage>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
+#include "core/product_urls.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "tests/support/scoped_platform.h"
@@ -120,7 +128,10 @@ Rows RowsOf(const QImage& source) {
   return rows;
 }
 
+// As the export writes a PNG: 8-bit RGB, default filters and compression, and its "Software"
+// text, so that the floor's files are the export's.
 void WritePng(const std::string& hostPath, Rows& rows) {
+  static const std::string software = std::string("Quenderwick Zentyp Developer ") + SZentypWebsite;
   FILE* file = std::fopen(hostPath.c_str(), "wb");
   if (file == nullptr) std::abort();
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -129,11 +140,24 @@ void WritePng(const std::string& hostPath, Rows& rows) {
   png_init_io(png, file);
   png_set_IHDR(png, info, rows.width, rows.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_text text{};
+  text.compression = PNG_TEXT_COMPRESSION_NONE;
+  text.key = const_cast<png_charp>("Software");
+  text.text = const_cast<png_charp>(software.c_str());
+  text.text_length = software.size();
+  png_set_text(png, info, &text, 1);
   png_write_info(png, info);
   png_write_image(png, rows.pointers.data());
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   std::fclose(file);
+}
+
+void WritePlain(const std::string& hostPath, const std::string& bytes) {
+  int fd = open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+    std::abort();
+  close(fd);
 }
 
 std::string ReadWhole(const std::string& hostPath) {
@@ -143,54 +167,86 @@ std::string ReadWhole(const std::string& hostPath) {
   return s.str();
 }
 
-void BM_ExportSmooth(benchmark::State& state) {
-  Scene scene(-1);
+// Every file below a host folder, by its path there, with its bytes.
+std::map<std::string, std::string> Files(const std::string& hostDir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(hostDir))
+    if (entry.is_regular_file())
+      files[std::filesystem::relative(entry.path(), hostDir)] = ReadWhole(entry.path());
+  return files;
+}
+
+// What the floor writes: the bytes of one export, the images as pixel rows.
+struct Floor {
+  std::string page, css;
+  std::vector<std::pair<std::string, Rows>> images;
+
+  explicit Floor(Scene& scene) {
+    scene.Export();
+    page = ReadWhole(HostPath(scene.page));
+    css = ReadWhole(HostPath("C:\\out\\kbd\\kbd.css"));
+    for (const auto& entry : std::filesystem::directory_iterator(HostPath("C:\\out\\kbd")))
+      if (entry.path().extension() == ".png")
+        images.emplace_back(entry.path().filename(),
+                            RowsOf(QImage(QString::fromStdString(entry.path()))));
+  }
+  void Write(Scene& scene) {
+    const std::string out = HostPath(scene.folder);
+    const std::string dir = out + "/kbd";
+    if (mkdir(dir.c_str(), 0777) != 0) std::abort();
+    for (auto& [name, rows] : images)
+      WritePng(dir + "/" + name, rows);
+    WritePlain(dir + "/kbd.css", css);
+    WritePlain(out + "/kbd.html", page);
+  }
+};
+
+void Export(benchmark::State& state, int imageEntries) {
+  Scene scene(imageEntries);
   for (auto _ : state) {
     state.PauseTiming();
     scene.Clean();
     state.ResumeTiming();
     scene.Export();
   }
+}
+
+void Direct(benchmark::State& state, int imageEntries) {
+  Scene scene(imageEntries);
+  Floor floor(scene);
+  const std::string out = HostPath(scene.folder);
+  const auto exported = Files(out);
+  scene.Clean();
+  floor.Write(scene);
+  if (Files(out) != exported) state.SkipWithError("the floor's files are not the export's");
+  for (auto _ : state) {
+    state.PauseTiming();
+    scene.Clean();
+    state.ResumeTiming();
+    floor.Write(scene);
+  }
+  state.counters["images"] = static_cast<double>(floor.images.size());
+}
+
+void BM_ExportSmooth(benchmark::State& state) {
+  Export(state, -1);
 }
 BENCHMARK(BM_ExportSmooth)->Unit(benchmark::kMillisecond);
 
 void BM_DirectSmooth(benchmark::State& state) {
-  Scene scene(-1);
-  // One export gives the bytes and the images the direct writer writes again.
-  scene.Export();
-  std::string page = ReadWhole(HostPath(scene.page));
-  std::string css = ReadWhole(HostPath("C:\\out\\kbd\\kbd.css"));
-  std::vector<std::pair<std::string, Rows>> images;
-  for (const auto& entry : std::filesystem::directory_iterator(HostPath("C:\\out\\kbd")))
-    if (entry.path().extension() == ".png")
-      images.emplace_back(entry.path().filename(),
-                          RowsOf(QImage(QString::fromStdString(entry.path()))));
-  for (auto _ : state) {
-    state.PauseTiming();
-    scene.Clean();
-    state.ResumeTiming();
-    CreateDir("C:\\out\\kbd");
-    std::string dir = HostPath("C:\\out\\kbd");
-    for (auto& [name, rows] : images)
-      WritePng(dir + "/" + name, rows);
-    WriteFileAtomic("C:\\out\\kbd\\kbd.css", css);
-    WriteFileAtomic(scene.page, page);
-  }
-  state.counters["images"] = static_cast<double>(images.size());
+  Direct(state, -1);
 }
 BENCHMARK(BM_DirectSmooth)->Unit(benchmark::kMillisecond);
 
 void BM_ExportImageEntries(benchmark::State& state) {
-  Scene scene(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    state.PauseTiming();
-    scene.Clean();
-    state.ResumeTiming();
-    scene.Export();
-  }
-  state.SetComplexityN(state.range(0));
+  Export(state, static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_ExportImageEntries)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_DirectImageEntries(benchmark::State& state) {
+  Direct(state, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_DirectImageEntries)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zt

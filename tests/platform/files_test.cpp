@@ -116,6 +116,7 @@ TEST_F(FilesTest, FindFirstMatchesWildcardsWithoutRegardToCase) {
 
 TEST_F(FilesTest, ErrorsNameWhatIsMissing) {
   Put("C:\\e\\file.txt");
+  Put("C:\\e\\sub\\x.txt");
   struct Code {
     const char* what;
     bool (*call)();
@@ -135,6 +136,10 @@ TEST_F(FilesTest, ErrorsNameWhatIsMissing) {
       {"copy into missing folder", [] { return CopyFile("C:\\e\\file.txt", "C:\\none\\b", false); },
        ERROR_PATH_NOT_FOUND},
       {"copy a folder", [] { return CopyFile("C:\\e", "C:\\e2", false); }, ERROR_ACCESS_DENIED},
+      {"copy onto a folder", [] { return CopyFile("C:\\e\\file.txt", "C:\\e\\sub", false); },
+       ERROR_ACCESS_DENIED},
+      {"open a folder for writing", [] { return CreateFileForWriting("C:\\e").Valid(); },
+       ERROR_ACCESS_DENIED},
       {"move missing file", [] { return MoveFile("C:\\e\\none", "C:\\e\\b"); },
        ERROR_FILE_NOT_FOUND},
   };
