@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -14,7 +15,9 @@
 #include <vector>
 
 #include "platform/mutex.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
+#include "platform/temp_files.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scoped_platform.h"
 #include "tests/support/x_session.h"
@@ -24,6 +27,7 @@ namespace zt {
 namespace {
 
 const char* const kTitle = "Zentyp Visual Keyboard";
+const char* const kExportOptions = "Output HTML Parameters";
 // _NET_WM_WINDOW_OPACITY of the faded window: 80 of 255.
 constexpr uint32_t kFadedOpacity = 80u * 0x01010101u;
 
@@ -90,6 +94,33 @@ class VisualKeyboardEndToEnd : public testing::Test {
     test::ScreenRect at = x_->Geometry(window);
     x_->Xdotool({"mousemove", std::to_string(at.x + x), std::to_string(at.y + y), "click", "3"});
     x_->WaitForWindow({.transientFor = window, .popup = true}, "the visual keyboard's menu");
+  }
+
+  // Chooses "Print..." from the menu once the keyboard is loaded (the command is offered only
+  // then): the export options dialog it opens.
+  XID OpenExportOptions(XID window) {
+    XID dialog = 0;
+    x_->WaitUntil(
+        [&] {
+          OpenMenu(window, 200, 16);
+          x_->Xdotool({"key", "p"});
+          std::vector<XID> found;
+          x_->Within(1, [&] {
+            found = x_->FindWindows({.name = kExportOptions});
+            return !found.empty();
+          });
+          if (found.empty()) x_->Xdotool({"key", "Escape"});
+          dialog = found.empty() ? 0 : found.back();
+          return dialog != 0;
+        },
+        std::string("the dialog \"") + kExportOptions + "\"", 10);
+    return dialog;
+  }
+
+  // Whether the window asked to be left off the task bar.
+  bool SkipsTaskbar(XID window) {
+    const std::vector<std::string> states = x_->NetWmState(window);
+    return std::find(states.begin(), states.end(), "_NET_WM_STATE_SKIP_TASKBAR") != states.end();
   }
 
   // The program's menus (openbox has popups of its own).
@@ -263,30 +294,44 @@ TEST_F(VisualKeyboardEndToEnd, TheExportOptionsDialogIsCentredOnTheScreen) {
   WaitUntilPlaced(window);
   auto posted = Run({"zentyp", "post-update", "1", "0x04090409"});
   ASSERT_EQ(posted.exitCode, 0) << posted.err;
-  // The keyboard is loaded once "Print..." is offered: try the menu until it is.
-  XID dialog = 0;
-  x_->WaitUntil(
-      [&] {
-        OpenMenu(window, 200, 16);
-        x_->Xdotool({"key", "p"});
-        std::vector<XID> found;
-        x_->Within(1, [&] {
-          found = x_->FindWindows({.name = "Output HTML Parameters"});
-          return !found.empty();
-        });
-        if (found.empty()) x_->Xdotool({"key", "Escape"});
-        dialog = found.empty() ? 0 : found.back();
-        return dialog != 0;
-      },
-      "the dialog \"Output HTML Parameters\"", 10);
+  XID dialog = OpenExportOptions(window);
   EXPECT_TRUE(x_->Within(2, [&] { return x_->FrameCentredOnScreen(dialog); }))
       << test::ToString(x_->FrameGeometry(dialog)) << " on " << test::ToString(x_->ScreenSize())
       << "\n"
       << Err();
   EXPECT_EQ(x_->TransientFor(dialog), window);
   x_->Xdotool({"key", "Escape"});
-  x_->WaitUntil([&] { return x_->FindWindows({.name = "Output HTML Parameters"}).empty(); },
+  x_->WaitUntil([&] { return x_->FindWindows({.name = kExportOptions}).empty(); },
                 "the dialog to close");
+}
+
+// The visual keyboard is never the active window, yet what it opens belongs to it: the export
+// options dialog and the export's question are transient for it and leave the task bar to it.
+TEST_F(VisualKeyboardEndToEnd, TheWindowsItOpensBelongToIt) {
+  if (!StartX()) GTEST_SKIP() << skipped_;
+  SeedKeyboard();
+  // The page's image folder is there and not empty, so the export asks before it empties it.
+  test::WriteHostFile(HostPath(GetTempPath()) + "/Zentyp Keyboard kbd/old.png", "old");
+  XID window = StartVisualKeyboard();
+  WaitUntilPlaced(window);
+  auto posted = Run({"zentyp", "post-update", "1", "0x04090409"});
+  ASSERT_EQ(posted.exitCode, 0) << posted.err;
+
+  XID dialog = OpenExportOptions(window);
+  EXPECT_EQ(x_->TransientFor(dialog), window);
+  EXPECT_TRUE(SkipsTaskbar(dialog)) << "the export options dialog";
+  x_->WaitUntil([&] { return x_->FocusedWindow() == dialog; }, "the dialog to have the focus");
+  x_->Xdotool({"key", "Return"});
+
+  XID box = x_->WaitForWindow({.name = "Confirm"}, "the question on the image folder");
+  EXPECT_EQ(x_->TransientFor(box), window);
+  EXPECT_TRUE(SkipsTaskbar(box)) << "the question";
+  x_->WaitUntil([&] { return x_->FocusedWindow() == box; }, "the question to have the focus");
+  x_->Xdotool({"key", "Escape"});
+  x_->WaitUntil([&] { return x_->FindWindows({.name = "Confirm"}).empty(); },
+                "the question to close");
+  EXPECT_EQ(test::ReadHostFile(HostPath(GetTempPath()) + "/Zentyp Keyboard kbd/old.png"), "old")
+      << "Cancel keeps the folder's files";
 }
 
 TEST_F(VisualKeyboardEndToEnd, WithoutADisplayItSaysSoAndWritesNothing) {
