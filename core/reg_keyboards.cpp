@@ -1,6 +1,10 @@
 #include "core/reg_keyboards.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+#include <unordered_set>
 
 #include "core/file_types.h"
 #include "core/hotkey_state.h"
@@ -18,12 +22,39 @@ std::string ProductSubKey(const char* subKey) {
   return std::string("\\") + regnames::SRegKey_Zentyp60 + "\\" + subKey;
 }
 
-uint32_t ReadDecimal(TRegistry& reg, const char* name) {
-  return static_cast<uint32_t>(RegStrToDecimalDef(reg.ReadString(name), 0));
+using Values = std::vector<RegistryStore::Value>;
+
+uint32_t ReadDecimal(const Values& values, const char* name) {
+  return static_cast<uint32_t>(RegStrToDecimalDef(RegValueString(values, name), 0));
 }
 
-uint32_t ReadHex(TRegistry& reg, const char* name) {
-  return RegStrToHexDef(reg.ReadString(name), 0);
+uint32_t ReadHex(const Values& values, const char* name) {
+  return RegStrToHexDef(RegValueString(values, name), 0);
+}
+
+// The values of a key; nullopt when it does not open.
+std::optional<Values> KeyValues(HKEY root, const std::string& key) {
+  TRegistry reg;
+  reg.SetRootKey(root);
+  if (!reg.OpenKeyReadOnly(key)) return std::nullopt;
+  return reg.ReadValues();
+}
+
+// A subkey with its values.
+struct Record {
+  std::string name;
+  Values values;
+};
+
+// Each subkey of a key with its values, by its folded name (so in GetKeyNames order).
+std::map<std::string, Record> SubKeyRecords(HKEY root, const std::string& key) {
+  std::map<std::string, Record> records;
+  TRegistry reg;
+  reg.SetRootKey(root);
+  if (reg.OpenKeyReadOnly(key))
+    for (auto& [name, values] : reg.ReadSubKeyRecords())
+      records.emplace(RegFoldName(name), Record{name, std::move(values)});
+  return records;
 }
 
 }  // namespace
@@ -32,6 +63,13 @@ TRegKeyboard::TRegKeyboard(const std::string& Name, bool AllUsers)
     : AllUsers(AllUsers), Name(Name) {}
 
 void TRegKeyboard::Load() {
+  const std::optional<Values> installed = KeyValues(
+      AllUsers ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER, GetInstalledKeyboardRegKey(Name));
+  const std::optional<Values> active = KeyValues(HKEY_CURRENT_USER, GetActiveKeyboardRegKey(Name));
+  LoadFrom(installed ? &*installed : nullptr, active ? &*active : nullptr);
+}
+
+void TRegKeyboard::LoadFrom(const Values* installed, const Values* active) {
   DefaultHotkey = ZentypKeyboardID = DefaultLanguageID = ActiveHotkey = 0;
   ZentypFile.clear();
   PackageName.clear();
@@ -42,43 +80,37 @@ void TRegKeyboard::Load() {
   Encodings = 0;
   HasVisualKeyboard = false;
 
-  {
-    TRegistry reg;
-    reg.SetRootKey(AllUsers ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER);
-    if (reg.OpenKeyReadOnly(GetInstalledKeyboardRegKey(Name))) {
-      DefaultHotkey = ReadDecimal(reg, regnames::SRegValue_ZentypDefaultHotkey);
-      ZentypFile = reg.ReadString(regnames::SRegValue_ZentypFile);
-      ZentypKeyboardID = ReadHex(reg, regnames::SRegValue_ZentypKeyboardID);
-      DefaultLanguageID = ReadHex(reg, regnames::SRegValue_DefaultLanguageID);
-      PackageName = reg.ReadString(regnames::SRegValue_PackageName);
-      HasVisualKeyboard = reg.ValueExists(regnames::SRegValue_VisualKeyboard);
-      if (!PackageName.empty()) {
-        PackageDescription = PackageName;
-        if (reg.OpenKeyReadOnly("\\" + GetInstalledPackageRegKey(PackageName)) &&
-            reg.ValueExists(regnames::SRegValue_PackageDescription))
-          PackageDescription = reg.ReadString(regnames::SRegValue_PackageDescription);
-      }
+  if (installed) {
+    const Values& values = *installed;
+    DefaultHotkey = ReadDecimal(values, regnames::SRegValue_ZentypDefaultHotkey);
+    ZentypFile = RegValueString(values, regnames::SRegValue_ZentypFile);
+    ZentypKeyboardID = ReadHex(values, regnames::SRegValue_ZentypKeyboardID);
+    DefaultLanguageID = ReadHex(values, regnames::SRegValue_DefaultLanguageID);
+    PackageName = RegValueString(values, regnames::SRegValue_PackageName);
+    HasVisualKeyboard = FindRegValue(values, regnames::SRegValue_VisualKeyboard) != nullptr;
+    if (!PackageName.empty()) {
+      PackageDescription = PackageName;
+      TRegistry reg;
+      reg.SetRootKey(AllUsers ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER);
+      if (reg.OpenKeyReadOnly("\\" + GetInstalledPackageRegKey(PackageName)) &&
+          reg.ValueExists(regnames::SRegValue_PackageDescription))
+        PackageDescription = reg.ReadString(regnames::SRegValue_PackageDescription);
     }
   }
 
-  {
-    TRegistry reg;
-    if (reg.OpenKeyReadOnly(GetActiveKeyboardRegKey(Name))) {
-      if (reg.ValueExists(regnames::SRegValue_ZentypID)) {
-        // Save writes the number in hex8 form; "FFFFFFFF" and the like read as not loaded.
-        ZentypID = static_cast<int32_t>(
-            RegStrToHexDef(reg.ReadString(regnames::SRegValue_ZentypID), 0xFFFFFFFF));
-        Loaded = ZentypID >= 0;
-      }
-      if (reg.ValueExists(regnames::SRegValue_ZentypActiveHotkey))
-        ActiveHotkey = ReadDecimal(reg, regnames::SRegValue_ZentypActiveHotkey);
-    } else {
-      // First time this user meets the keyboard.
-      Loaded = true;
-      ActiveHotkey = DefaultHotkey;
-      reg.CloseKey();
-      if (DefaultLanguageID != 0) InstallLanguage();
+  if (active) {
+    if (const RegistryStore::Value* id = FindRegValue(*active, regnames::SRegValue_ZentypID)) {
+      // Save writes the number in hex8 form; "FFFFFFFF" and the like read as not loaded.
+      ZentypID = static_cast<int32_t>(RegStrToHexDef(RegValueString(*id), 0xFFFFFFFF));
+      Loaded = ZentypID >= 0;
     }
+    if (FindRegValue(*active, regnames::SRegValue_ZentypActiveHotkey))
+      ActiveHotkey = ReadDecimal(*active, regnames::SRegValue_ZentypActiveHotkey);
+  } else {
+    // First time this user meets the keyboard.
+    Loaded = true;
+    ActiveHotkey = DefaultHotkey;
+    if (DefaultLanguageID != 0) InstallLanguage();
   }
 
   TKeyboardInfo info;
@@ -114,31 +146,33 @@ int TRegKeyboardList::Add(std::unique_ptr<TRegKeyboard> Item) {
 }
 
 void TRegKeyboardList::Load() {
-  // One walk of the registry: its locks are taken once.
+  // One walk of the registry: its locks are taken once, and the keyboards' records and the
+  // user's active states are read in one statement for each key that holds them.
   TRegistryGroup walk(false);
+  const std::map<std::string, Record> active =
+      SubKeyRecords(HKEY_CURRENT_USER, ProductSubKey(regnames::SRegSubKey_ActiveKeyboards));
+  // Active states that a first meeting wrote since (a name under both roots): read again.
+  std::set<std::string> written;
   for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
-    TStringList names;
-    {
-      TRegistry reg;
-      reg.SetRootKey(root);
-      if (reg.OpenKeyReadOnly(ProductSubKey(regnames::SRegSubKey_InstalledKeyboards)))
-        reg.GetKeyNames(names);
-    }
-    for (const std::string& name : names) {
-      auto keyboard = std::make_unique<TRegKeyboard>(name, root == HKEY_LOCAL_MACHINE);
-      keyboard->Load();
+    for (const auto& [fold, record] :
+         SubKeyRecords(root, ProductSubKey(regnames::SRegSubKey_InstalledKeyboards))) {
+      auto keyboard = std::make_unique<TRegKeyboard>(record.name, root == HKEY_LOCAL_MACHINE);
+      std::optional<Values> state;
+      if (written.count(fold)) {
+        state = KeyValues(HKEY_CURRENT_USER, GetActiveKeyboardRegKey(record.name));
+      } else if (const auto it = active.find(fold); it != active.end()) {
+        state = it->second.values;
+      } else {
+        written.insert(fold);
+      }
+      keyboard->LoadFrom(&record.values, state ? &*state : nullptr);
       Add(std::move(keyboard));
     }
   }
 
-  TStringList active;
-  {
-    TRegistry reg;
-    if (reg.OpenKeyReadOnly(ProductSubKey(regnames::SRegSubKey_ActiveKeyboards)))
-      reg.GetKeyNames(active);
-  }
-  for (const std::string& name : active)
-    if (IndexOfName(name) < 0) RemoveActiveKeyboard(name);
+  const std::unordered_set<std::string> installed = FoldedNames();
+  for (const auto& [fold, record] : active)
+    if (!installed.count(fold)) RemoveActiveKeyboard(record.name);
 
   Sort();
 }
@@ -172,6 +206,13 @@ void TRegKeyboardList::SaveKeys() {
   }
 }
 
+std::unordered_set<std::string> TRegKeyboardList::FoldedNames() const {
+  std::unordered_set<std::string> names;
+  for (const auto& keyboard : items_)
+    names.insert(RegFoldName(keyboard->Name));
+  return names;
+}
+
 int TRegKeyboardList::IndexOfName(const std::string& Name) const {
   for (int i = 0; i < Count(); ++i)
     if (SameText(Items(i).Name, Name)) return i;
@@ -191,8 +232,9 @@ void TRegKeyboardList::RemoveStaleAndSave() {
     if (reg.OpenKey(ProductSubKey(regnames::SRegSubKey_ActiveKeyboards), true)) {
       TStringList names;
       reg.GetKeyNames(names);
+      const std::unordered_set<std::string> installed = FoldedNames();
       for (const std::string& name : names)
-        if (IndexOfName(name) == -1) reg.DeleteKey(name);
+        if (!installed.count(RegFoldName(name))) reg.DeleteKey(name);
     }
     SaveKeys();
   }

@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
+
+#include "platform/registry/store.h"
 
 namespace zt {
 
@@ -16,6 +19,10 @@ class TRegKeyboard {
   // Reads the installed keyboard, the user's active state and the keyboard file. A keyboard
   // new to this user comes up loaded with its default hotkey and its Windows language set up.
   void Load();
+  // Load from the installed key's values and the active key's (null when that key is
+  // missing), read beforehand.
+  void LoadFrom(const std::vector<RegistryStore::Value>* installed,
+                const std::vector<RegistryStore::Value>* active);
   // Writes the user's active state: "zentyp id" (only while loaded) and the active hotkey.
   void Save();
   // HotkeyState of ActiveHotkey: 0 usable, 1 needs Ctrl or Alt, 2 key not usable.
@@ -69,6 +76,9 @@ class TRegKeyboardList {
  private:
   // Save's registry writes, without the notice to the runtime.
   void SaveKeys();
+  // The keyboards' names folded as the registry folds them (SameText's rule), for tests of
+  // many names at once.
+  std::unordered_set<std::string> FoldedNames() const;
 
   std::vector<std::unique_ptr<TRegKeyboard>> items_;
 };

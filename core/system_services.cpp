@@ -250,22 +250,19 @@ bool IsTSFInstalled() {
 
 std::string GetNewLayoutID() {
   int64_t max = 1;
+  // One reading walk: every layout's "layout id" in one statement.
+  TRegistryGroup walk(false);
   TRegistry reg;
   reg.SetRootKey(HKEY_LOCAL_MACHINE);
   if (reg.OpenKeyReadOnly(regnames::SRegKey_KeyboardLayouts)) {
-    TStringList names;
-    reg.GetKeyNames(names);
-    for (int i = 0; i < names.Count(); ++i) {
-      TRegistry layout;
-      layout.SetRootKey(HKEY_LOCAL_MACHINE);
-      if (!layout.OpenKeyReadOnly(std::string("\\") + regnames::SRegKey_KeyboardLayouts + "\\" +
-                                  names[i]) ||
-          !layout.ValueExists(regnames::SRegValue_LayoutID))
-        continue;
+    for (const RegistryStore::SubKeyValue& layout :
+         reg.ReadSubKeyValues(regnames::SRegValue_LayoutID)) {
+      if (!layout.found) continue;
       int64_t v = 0;
       try {
-        v = RegStrToHexDef(layout.ReadString(regnames::SRegValue_LayoutID), 0);
+        v = RegStrToHexDef(RegValueString(layout.value), 0);
       } catch (const Exception&) {
+        // A "layout id" that is no string counts as none.
         v = 0;
       }
       if (v >= max) max = v + 1;
@@ -282,9 +279,12 @@ int GetFreeLayoutNumber() {
   std::vector<std::string> sorted;
   for (int i = 0; i < names.Count(); ++i)
     sorted.push_back(names[i]);
-  std::stable_sort(sorted.begin(), sorted.end(), [](const std::string& a, const std::string& b) {
+  const auto before = [](const std::string& a, const std::string& b) {
     return CompareText(a, b) < 0;
-  });
+  };
+  // The store lists keys in nearly this order already (it differs only for "[\]^_`").
+  if (!std::is_sorted(sorted.begin(), sorted.end(), before))
+    std::stable_sort(sorted.begin(), sorted.end(), before);
   int n = 1;
   for (const std::string& name : sorted) {
     const uint32_t v = RegStrToHexDef(name, 0);

@@ -17,6 +17,7 @@
 #include "platform/process.h"
 #include "platform/prompter.h"
 #include "platform/qt/owned_windows.h"
+#include "platform/registry/registry.h"
 
 namespace zt {
 namespace {
@@ -179,6 +180,8 @@ int TForm::ShowModal() {
     return mrCancel;
   }
   setResult(mrNone);
+  // The window waits for a person: no registry group may hold its locks meanwhile.
+  InterruptRegistryGroups();
   SettleOwner();
   return exec();
 }

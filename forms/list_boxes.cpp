@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QStyle>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "forms/text_fit.h"
 #include "platform/rtl.h"
@@ -79,18 +81,33 @@ void TCustomListBox::resizeEvent(QResizeEvent* event) {
 }
 
 void TCustomListBox::UpdateRowHints(int first, int last) {
+  hintsFirst_ = hintsPending_ ? std::min(hintsFirst_, first) : first;
+  hintsLast_ = hintsPending_ ? std::max(hintsLast_, last) : last;
+  if (hintsPending_) return;
+  hintsPending_ = true;
+  QMetaObject::invokeMethod(
+      this, [this] { MeasureRowHints(); }, Qt::QueuedConnection);
+}
+
+void TCustomListBox::MeasureRowHints() {
+  hintsPending_ = false;
+  const int first = hintsFirst_, last = hintsLast_;
   auto* delegate = dynamic_cast<TRowDelegate*>(itemDelegate());
   if (!delegate) return;
   QStyleOptionViewItem option;
   initViewItemOption(&option);
+  // Every row measured before any tooltip is set: a change of a row lays them out again.
+  std::vector<std::pair<QListWidgetItem*, QString>> tips;
   for (int row = std::max(first, 0); row <= last && row < count(); ++row) {
     QListWidgetItem* it = item(row);
     option.rect = visualItemRect(it);
     const QModelIndex index = indexFromItem(it);
     const QString shown = delegate->ShownText(option, index);
-    const QString tip = shown == it->text() ? QString() : PlainToolTip(it->text());
-    if (it->toolTip() != tip) it->setToolTip(tip);
+    QString tip = shown == it->text() ? QString() : PlainToolTip(it->text());
+    if (it->toolTip() != tip) tips.emplace_back(it, std::move(tip));
   }
+  for (auto& [it, tip] : tips)
+    it->setToolTip(tip);
 }
 
 QListWidgetItem* TCustomListBox::NewItem(const std::string& text) {

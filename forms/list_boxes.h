@@ -65,8 +65,14 @@ class TCustomListBox : public QListWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  // Gives rows first to last the tooltip their text needs as the list is now.
+  // Gives rows first to last the tooltip their text needs as the list is now: once the
+  // events of this moment are done, for all rows changed meanwhile (measuring a row lays out
+  // every row again, so measuring at each insert or check made filling a list quadratic).
   void UpdateRowHints(int first, int last);
+  void MeasureRowHints();
+  bool hintsPending_ = false;
+  int hintsFirst_ = 0;
+  int hintsLast_ = -1;
 };
 
 // A list box; Sorted keeps its rows in alphabetical order of their text, without regard to

@@ -136,6 +136,8 @@ void MigrateValues(HKEY root, bool allValues) {
 }
 
 bool Migrate(HKEY root, bool allUsers, bool again, TAppInstallLog* log) {
+  // The migration of one root is one operation in the registry.
+  TRegistryGroup group(false);
   {
     TRegistry reg;
     reg.SetRootKey(root);

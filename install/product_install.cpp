@@ -161,6 +161,10 @@ bool MayUninstall(TAppInstallLog& log) {
 }
 
 bool RunProductUninstall(TAppInstallLog& log, bool Silent) {
+  // One operation in the registry; the question at its start, the messages on the way and the
+  // clean-up program started at its end each end its transaction first
+  // (InterruptRegistryGroups).
+  TRegistryGroup group(false);
   const std::string folder = ExtractFilePath(ZTShellPath);
   log.Log("Uninstalling from " + folder);
   SetApplicationIcon(kUninstallIcon);

@@ -22,10 +22,17 @@ void UninstallAllInKey(HKEY Root, bool IsPackage, const std::string& KeyPath, TU
     const TUninstallResult result =
         IsPackage ? UninstallPackage(names[i], Flags, "") : UninstallKeyboard(names[i], Flags);
     if (result == urRebootNeeded) RestartNeeded = true;
+    // Its files are gone: its records are made durable before the next one's files go, so
+    // that a run killed on the way leaves each item whole and the next one finishes.
+    InterruptRegistryGroups();
   }
 }
 
 TUninstallResult UninstallAllPackagesAndKeyboards(TUninstallFlags Flags) {
+  // One operation in the registry, made durable after each item (below); a message on the
+  // way, or the runtime told of a package gone, ends its transaction too and a new one goes
+  // on (see InterruptRegistryGroups).
+  TRegistryGroup group(false);
   const std::string packages = std::string(SRegKey_Zentyp60) + "\\" + SRegSubKey_InstalledPackages;
   const std::string keyboards =
       std::string(SRegKey_Zentyp60) + "\\" + SRegSubKey_InstalledKeyboards;

@@ -74,6 +74,10 @@ void DeleteIfPresent(const std::string& fileName, bool& failed, bool& restart) {
 
 TUninstallResult UninstallPackage(const std::string& nameOrFile, TUninstallFlags flags,
                                   const std::string& keyboardName) {
+  // One operation in the registry, made durable after each member (below); the questions and
+  // messages on the way, and the runtime told at the end, end its transaction before they
+  // wait or tell (InterruptRegistryGroups).
+  TRegistryGroup group(false);
   const std::string name = GetShortPackageName(nameOrFile);
   bool inHKLM = false;
   if (!IsPackageInstalled(name, inHKLM)) {
@@ -147,6 +151,9 @@ TUninstallResult UninstallPackage(const std::string& nameOrFile, TUninstallFlags
         result = UninstallAddin(packageFolder + file->FileName(), memberFlags, inHKLM);
       }
       if (result == urRebootNeeded) restart = true;
+      // Its files are gone: its records are made durable before the next member's files go,
+      // so that a run killed on the way leaves each member whole and the next one finishes.
+      InterruptRegistryGroups();
     }
 
     for (const TPackageSubFile* file : files)

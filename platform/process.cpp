@@ -15,6 +15,7 @@
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "platform/prefix.h"
+#include "platform/registry/registry.h"
 #include "platform/rtl.h"
 
 extern char** environ;
@@ -344,6 +345,8 @@ uint32_t WinExec(const std::string& cmdLine, int /*showCmd*/) {
   // Without a display the help viewer prints its page to this program's output and ends:
   // waiting for it puts the page before this program's own end, not after the shell's
   // prompt.
+  // The program may read the registry at once: what the open group wrote must be there.
+  InterruptRegistryGroups();
   ProgramLauncher& launcher = PlatformService<ProgramLauncher>();
   int err = whole && !Machine().hasDisplay ? launcher.Run(argv, "") : launcher.Start(argv, "");
   if (err != 0) return StartFailure(err);
@@ -383,6 +386,7 @@ intptr_t ShellExecute(const void* /*owner*/, const std::string& verb, const std:
     // A document: the desktop's opener gets its absolute host path as its one argument.
     argv = {"xdg-open", program[0] == '/' ? program : Join(CurrentHostDir(), program)};
   }
+  InterruptRegistryGroups();
   int err = PlatformService<ProgramLauncher>().Start(argv, hostDir);
   if (err != 0) return StartFailure(err);
   SetLastError(ERROR_SUCCESS);

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/paths.h"
+#include "platform/registry/registry.h"
 
 namespace zt {
 namespace {
@@ -134,6 +135,12 @@ PromptIcon IconOfFlags(uint32_t flags) {
   }
 }
 
+// Every question waits for a person: no registry group may hold its locks meanwhile.
+int AskPerson(const Prompt& prompt) {
+  InterruptRegistryGroups();
+  return PlatformService<Prompter>().Ask(prompt);
+}
+
 }  // namespace
 
 bool Prompt::IsQuestion() const {
@@ -176,7 +183,7 @@ void ShowMessage(const std::string& text) {
   p.text = text;
   p.caption = ApplicationTitle();
   p.buttons = mbOK;
-  PlatformService<Prompter>().Ask(p);
+  AskPerson(p);
 }
 
 int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext) {
@@ -207,7 +214,7 @@ int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons
       p.caption = ApplicationTitle();
       break;
   }
-  return PlatformService<Prompter>().Ask(p);
+  return AskPerson(p);
 }
 
 int MessageBox(const std::string& text, const std::string& caption, uint32_t flags) {
@@ -218,7 +225,7 @@ int MessageBox(const std::string& text, const std::string& caption, uint32_t fla
   p.buttons = ButtonsOfFlags(flags);
   p.icon = IconOfFlags(flags);
   // The modal results and the Win32 IDs agree for every button a MessageBox can show.
-  return PlatformService<Prompter>().Ask(p);
+  return AskPerson(p);
 }
 
 }  // namespace zt

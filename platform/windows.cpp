@@ -18,6 +18,7 @@
 #include "platform/exception.h"
 #include "platform/platform.h"
 #include "platform/prefix.h"
+#include "platform/registry/registry.h"
 
 namespace zt {
 namespace {
@@ -277,6 +278,8 @@ bool PostMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
       return false;
     }
   }
+  // The receiver may read the registry at once: what the open group wrote must be there.
+  InterruptRegistryGroups();
   std::string datagram(kMagic, sizeof kMagic);
   PutLE(datagram, name.empty() ? msg : 0, 4);
   PutLE(datagram, wParam, 8);

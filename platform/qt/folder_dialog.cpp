@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "platform/qt/drive_places.h"
 #include "platform/qt/owned_windows.h"
+#include "platform/registry/registry.h"
 
 namespace zt {
 namespace {
@@ -51,6 +52,7 @@ bool TPBFolderDialog::Execute() {
     KeepWithOwner(&dialog, owner_ ? owner_ : OwnerForNewWindow(&dialog));
     const std::string start = ExistingStart(Folder);
     if (!start.empty()) dialog.setDirectory(QString::fromStdString(HostPath(start)));
+    InterruptRegistryGroups();  // the dialog waits for a person
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     chosen = WindowsPath(dialog.selectedFiles().first().toStdString());
   }

@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "platform/qt/drive_places.h"
 #include "platform/qt/owned_windows.h"
+#include "platform/registry/registry.h"
 
 namespace zt {
 namespace {
@@ -80,6 +81,7 @@ bool TOpenDialog::Execute() {
   AddDrivePlaces(dialog);
   KeepWithOwner(&dialog, owner_ ? owner_ : OwnerForNewWindow(&dialog));
   if (!FileName.empty()) dialog.selectFile(QString::fromStdString(HostPath(FileName)));
+  InterruptRegistryGroups();  // the dialog waits for a person
   return dialog.exec() == QDialog::Accepted;
 }
 

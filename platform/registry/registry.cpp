@@ -1,5 +1,6 @@
 #include "platform/registry/registry.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 
@@ -80,6 +81,37 @@ std::vector<std::string> DecodeMultiString(const std::vector<uint8_t>& data) {
     start = end + 1;
   }
   return items;
+}
+
+void InterruptRegistryGroups() {
+  if (Platform::Current().Has<RegistryStore>()) Store().Interrupt();
+}
+
+const RegistryStore::Value* FindRegValue(const std::vector<RegistryStore::Value>& values,
+                                         const std::string& name) {
+  const auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+  for (const RegistryStore::Value& value : values)
+    if (value.name.size() == name.size() &&
+        std::equal(name.begin(), name.end(), value.name.begin(),
+                   [&](char a, char b) { return fold(a) == fold(b); }))
+      return &value;
+  return nullptr;
+}
+
+std::string RegValueString(const RegistryStore::Value& value) {
+  if (value.type != REG_SZ && value.type != REG_EXPAND_SZ)
+    throw ERegistryException(Format("Invalid data type for '%s'", {value.name}));
+  // Text ends at a NUL, as a C string read back from the registry does.
+  size_t length = 0;
+  while (length < value.data.size() && value.data[length] != 0)
+    ++length;
+  return std::string(reinterpret_cast<const char*>(value.data.data()), length);
+}
+
+std::string RegValueString(const std::vector<RegistryStore::Value>& values,
+                           const std::string& name) {
+  const RegistryStore::Value* value = FindRegValue(values, name);
+  return value ? RegValueString(*value) : "";
 }
 
 TRegistryGroup::TRegistryGroup(bool write, TRegistryGroupKind kind)
@@ -246,15 +278,10 @@ void TRegistry::InvalidType(const std::string& name) const {
 }
 
 std::string TRegistry::ReadString(const std::string& name) {
-  uint32_t type;
-  std::vector<uint8_t> data;
-  if (!ReadRaw(name, type, data)) return "";
-  if (type != REG_SZ && type != REG_EXPAND_SZ) InvalidType(name);
-  // Text ends at a NUL, as a C string read back from the registry does.
-  size_t length = 0;
-  while (length < data.size() && data[length] != 0)
-    ++length;
-  return std::string(reinterpret_cast<const char*>(data.data()), length);
+  RegistryStore::Value value;
+  value.name = name;
+  if (!ReadRaw(name, value.type, value.data)) return "";
+  return RegValueString(value);
 }
 
 void TRegistry::WriteString(const std::string& name, const std::string& value) {
@@ -327,6 +354,22 @@ bool TRegistry::DeleteKey(const std::string& key) {
 bool TRegistry::DeleteValue(const std::string& name) {
   if (!current_ || readOnly_ || !RootWritable()) return false;
   return Store().DeleteValue(*current_, name);
+}
+
+std::vector<RegistryStore::Value> TRegistry::ReadValues() {
+  if (!current_) return {};
+  return Store().ReadValues(*current_);
+}
+
+std::vector<RegistryStore::SubKeyValue> TRegistry::ReadSubKeyValues(const std::string& name) {
+  if (!current_) return {};
+  return Store().ReadSubKeyValues(*current_, name);
+}
+
+std::vector<std::pair<std::string, std::vector<RegistryStore::Value>>>
+TRegistry::ReadSubKeyRecords() {
+  if (!current_) return {};
+  return Store().ReadSubKeyRecords(*current_);
 }
 
 bool TRegistry::ReadRaw(const std::string& name, uint32_t& type, std::vector<uint8_t>& data) {

@@ -76,6 +76,14 @@ class TRegistry {
   // False when no such value exists or the key is not writable.
   bool DeleteValue(const std::string& name);
 
+  // Reads of many values at once, each in one statement of the store, for walks over many
+  // keys; nothing when no key is open. Every value of the open key in the order created:
+  std::vector<RegistryStore::Value> ReadValues();
+  // each subkey of the open key (in GetKeyNames order) with its value `name`:
+  std::vector<RegistryStore::SubKeyValue> ReadSubKeyValues(const std::string& name);
+  // each subkey of the open key with all its values.
+  std::vector<std::pair<std::string, std::vector<RegistryStore::Value>>> ReadSubKeyRecords();
+
   // Raw access for code that copies values by type. Data as stored: see docs/registry.md.
   bool ReadRaw(const std::string& name, uint32_t& type, std::vector<uint8_t>& data);
   void WriteRaw(const std::string& name, uint32_t type, const std::vector<uint8_t>& data);
@@ -126,6 +134,22 @@ class TRegistryGroup {
   TRegistryGroupKind kind_;
   int exceptions_;  // those unwinding when the group began
 };
+
+// Ends the transaction of the open groups before something waits for a person, or before
+// another program is told to read or is started: what they did is committed and no lock is
+// held, and they go on in a new transaction at their next call, from the newest state (see
+// RegistryStore::Interrupt). Nothing happens when no group is open.
+void InterruptRegistryGroups();
+
+// A value read at once (TRegistry::ReadValues and the like) as the TRegistry call of its name
+// gives it: the value of that name among `values` (null when missing), and its text as
+// ReadString gives it, raising "Invalid data type for '%s'" for a value that is no string.
+const RegistryStore::Value* FindRegValue(const std::vector<RegistryStore::Value>& values,
+                                         const std::string& name);
+std::string RegValueString(const RegistryStore::Value& value);
+// '' for a missing value, as ReadString.
+std::string RegValueString(const std::vector<RegistryStore::Value>& values,
+                           const std::string& name);
 
 // The default value of a key under HKEY_CLASSES_ROOT as a string; '' when the key does not
 // open or the value is missing or of another type. Other programs write these keys, so nothing

@@ -38,6 +38,9 @@ enum Slot {
   kReadValue,
   kWriteValue,
   kDeleteValue,
+  kValuesOf,
+  kSubKeyValue,
+  kSubKeyRecords,
   kSlotCount
 };
 
@@ -60,6 +63,11 @@ const char* const kSql[kSlotCount] = {
     ("INSERT INTO reg_values(key_id, name, fold, type, data) VALUES (?1, ?2, ?3, ?4, ?5) "
      "ON CONFLICT(key_id, fold) DO UPDATE SET type = excluded.type, data = excluded.data"),
     "DELETE FROM reg_values WHERE key_id = ?1 AND fold = ?2",
+    "SELECT name, type, data FROM reg_values WHERE key_id = ?1 ORDER BY id",
+    ("SELECT k.name, v.type, v.data FROM reg_keys k LEFT JOIN reg_values v"
+     " ON v.key_id = k.id AND v.fold = ?2 WHERE k.parent = ?1 ORDER BY k.fold"),
+    ("SELECT k.name, v.name, v.type, v.data FROM reg_keys k LEFT JOIN reg_values v"
+     " ON v.key_id = k.id WHERE k.parent = ?1 ORDER BY k.fold, k.id, v.id"),
 };
 
 bool HasLineBreakOrNul(const std::string& s) {
@@ -98,8 +106,12 @@ std::string RegFoldName(const std::string& name) {
 // next use and holds no read lock.
 class RegistryStore::Statement {
  public:
-  Statement(RegistryStore& store, int slot)
-      : store_(store), stmt_(store.Prepare(slot, kSql[slot])) {}
+  Statement(RegistryStore& store, int slot) : store_(store) {
+    // A statement of an interrupted group goes on in a new transaction; the statements that
+    // begin and end transactions are the store's own business.
+    if (store.interrupted_ && slot > kRollbackTo) store.Resume();
+    stmt_ = store.Prepare(slot, kSql[slot]);
+  }
   ~Statement() {
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
@@ -120,6 +132,7 @@ class RegistryStore::Statement {
     return *this;
   }
   // True while a row is there.
+  bool IsNull(int col) { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
   bool Step() {
     int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
@@ -153,7 +166,7 @@ class RegistryStore::Statement {
     if (rc != SQLITE_OK) store_.Fail("Cannot use the registry store");
   }
   RegistryStore& store_;
-  sqlite3_stmt* stmt_;
+  sqlite3_stmt* stmt_ = nullptr;
 };
 
 RegistryStore::RegistryStore(const std::string& file)
@@ -264,9 +277,15 @@ void RegistryStore::CreateSchema() {
 
 void RegistryStore::BeforeWrite() {
   if (depth_ == 0 || !readingOuter_) return;
+  if (interrupted_) {
+    // The next statement begins a writing transaction.
+    readingOuter_ = false;
+    return;
+  }
   // Nothing was written yet, so ending the reads loses nothing; the savepoints of the
   // transactions open inside are made again on the writing one.
   Statement(*this, kCommit).Run();
+  ForgetKeys();
   Statement(*this, kBegin).Run();
   readingOuter_ = false;
   for (int level = 1; level < depth_; ++level)
@@ -303,10 +322,17 @@ RegistryStore::KeyId RegistryStore::HiveKey(HKEY hive) const {
 
 std::optional<RegistryStore::KeyId> RegistryStore::FindSubKey(KeyId parent,
                                                               const std::string& name) {
+  std::pair<KeyId, std::string> handle(parent, RegFoldName(name));
+  if (depth_ > 0 && !interrupted_) {
+    auto it = found_.find(handle);
+    if (it != found_.end()) return it->second;
+  }
   Statement s(*this, kFindSub);
-  s.Bind(1, parent).Bind(2, RegFoldName(name));
+  s.Bind(1, parent).Bind(2, handle.second);
   if (!s.Step()) return std::nullopt;
-  return s.Int(0);
+  const KeyId id = s.Int(0);
+  if (depth_ > 0) found_.emplace(std::move(handle), id);
+  return id;
 }
 
 RegistryStore::KeyId RegistryStore::CreateSubKey(KeyId parent, const std::string& name) {
@@ -320,6 +346,7 @@ RegistryStore::KeyId RegistryStore::CreateSubKey(KeyId parent, const std::string
     Statement s(*this, kInsertKey);
     s.Bind(1, parent).Bind(2, name).Bind(3, RegFoldName(name)).Run();
     id = sqlite3_last_insert_rowid(db_);
+    found_.emplace(std::pair(parent, RegFoldName(name)), id);
   }
   t.Commit();
   return id;
@@ -360,6 +387,7 @@ bool RegistryStore::DeleteKey(KeyId key) {
   BeforeWrite();
   Statement s(*this, kDeleteKey);
   s.Bind(1, key).Run();
+  ForgetKeys();
   return sqlite3_changes(db_) > 0;
 }
 
@@ -384,6 +412,48 @@ std::vector<std::string> RegistryStore::ValueNames(KeyId key) {
   while (s.Step())
     names.push_back(s.Text(0));
   return names;
+}
+
+std::vector<RegistryStore::Value> RegistryStore::ReadValues(KeyId key) {
+  std::vector<Value> values;
+  Statement s(*this, kValuesOf);
+  s.Bind(1, key);
+  while (s.Step())
+    values.push_back({s.Text(0), static_cast<uint32_t>(s.Int(1)), s.Blob(2)});
+  return values;
+}
+
+std::vector<RegistryStore::SubKeyValue> RegistryStore::ReadSubKeyValues(KeyId key,
+                                                                        const std::string& name) {
+  std::vector<SubKeyValue> rows;
+  Statement s(*this, kSubKeyValue);
+  s.Bind(1, key).Bind(2, RegFoldName(name));
+  while (s.Step()) {
+    SubKeyValue& row = rows.emplace_back();
+    row.subKey = s.Text(0);
+    row.found = !s.IsNull(1);
+    if (row.found) row.value = {name, static_cast<uint32_t>(s.Int(1)), s.Blob(2)};
+  }
+  return rows;
+}
+
+std::vector<std::pair<std::string, std::vector<RegistryStore::Value>>>
+RegistryStore::ReadSubKeyRecords(KeyId key) {
+  std::vector<std::pair<std::string, std::vector<Value>>> records;
+  Statement s(*this, kSubKeyRecords);
+  s.Bind(1, key);
+  // The rows of one subkey come together, its values in the order they were created.
+  std::string last;
+  while (s.Step()) {
+    std::string subKey = s.Text(0);
+    if (records.empty() || subKey != last) {
+      last = subKey;
+      records.emplace_back(std::move(subKey), std::vector<Value>());
+    }
+    if (!s.IsNull(1))
+      records.back().second.push_back({s.Text(1), static_cast<uint32_t>(s.Int(2)), s.Blob(3)});
+  }
+  return records;
 }
 
 bool RegistryStore::ReadValue(KeyId key, const std::string& name, uint32_t& type,
@@ -422,6 +492,29 @@ bool RegistryStore::DeleteValue(KeyId key, const std::string& name) {
   return sqlite3_changes(db_) > 0;
 }
 
+void RegistryStore::Interrupt() {
+  if (depth_ == 0 || interrupted_) return;
+  // COMMIT ends the savepoints with the transaction.
+  Statement(*this, kCommit).Run();
+  interrupted_ = true;
+  ForgetKeys();
+  // A sync asked for meanwhile is due now that the writes are committed.
+  if (std::exchange(flushPending_, false) && !inMemory_)
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
+void RegistryStore::Resume() {
+  interrupted_ = false;
+  try {
+    Statement(*this, readingOuter_ ? kBeginRead : kBegin).Run();
+  } catch (...) {
+    interrupted_ = true;
+    throw;
+  }
+  for (int level = 1; level < depth_; ++level)
+    Statement(*this, kSavepoint).Run();
+}
+
 void RegistryStore::Flush() {
   if (inMemory_) return;
   if (depth_ > 0) {
@@ -435,6 +528,7 @@ void RegistryStore::Flush() {
 
 RegistryStore::Transaction::Transaction(RegistryStore& store, bool write)
     : store_(store), level_(store.depth_) {
+  if (store_.interrupted_) store_.Resume();
   // Made now, so that the destructor's rollback cannot fail for want of a statement.
   store_.Prepare(kRollback, kSql[kRollback]);
   store_.Prepare(kRollbackTo, kSql[kRollbackTo]);
@@ -446,29 +540,47 @@ RegistryStore::Transaction::Transaction(RegistryStore& store, bool write)
 }
 
 RegistryStore::Transaction::~Transaction() {
-  if (!done_) {
+  if (done_) return;
+  // Keys made since may be gone now, and their ids handed out again.
+  store_.ForgetKeys();
+  if (store_.interrupted_) {
+    // Nothing is open since the interruption, so nothing is left to undo.
     if (level_ == 0) {
-      sqlite3_step(store_.Prepare(kRollback, kSql[kRollback]));
-      sqlite3_reset(store_.statements_[kRollback]);
+      store_.interrupted_ = false;
       store_.flushPending_ = false;
-    } else {
-      sqlite3_step(store_.Prepare(kRollbackTo, kSql[kRollbackTo]));
-      sqlite3_reset(store_.statements_[kRollbackTo]);
-      sqlite3_step(store_.Prepare(kRelease, kSql[kRelease]));
-      sqlite3_reset(store_.statements_[kRelease]);
     }
     --store_.depth_;
+    return;
   }
+  if (level_ == 0) {
+    sqlite3_step(store_.Prepare(kRollback, kSql[kRollback]));
+    sqlite3_reset(store_.statements_[kRollback]);
+    store_.flushPending_ = false;
+  } else {
+    sqlite3_step(store_.Prepare(kRollbackTo, kSql[kRollbackTo]));
+    sqlite3_reset(store_.statements_[kRollbackTo]);
+    sqlite3_step(store_.Prepare(kRelease, kSql[kRelease]));
+    sqlite3_reset(store_.statements_[kRelease]);
+  }
+  --store_.depth_;
 }
 
 void RegistryStore::Transaction::Commit() {
   if (done_) return;
+  if (store_.interrupted_) {
+    // Committed already by the interruption, and nothing done since.
+    done_ = true;
+    --store_.depth_;
+    if (level_ == 0) store_.interrupted_ = false;
+    return;
+  }
   {
     Statement s(store_, level_ == 0 ? kCommit : kRelease);
     s.Run();
   }
   done_ = true;
   --store_.depth_;
+  if (level_ == 0) store_.ForgetKeys();
   if (level_ == 0 && std::exchange(store_.flushPending_, false)) store_.Flush();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -90,6 +91,25 @@ class RegistryStore : public Service {
   // Values in the order they were created.
   std::vector<std::string> ValueNames(KeyId key);
 
+  // A value as stored.
+  struct Value {
+    std::string name;
+    uint32_t type = REG_NONE;
+    std::vector<uint8_t> data;
+  };
+  // Every value of `key` in the order they were created, in one statement.
+  std::vector<Value> ReadValues(KeyId key);
+  // One subkey of a key with the value asked of it (found false when the subkey lacks it).
+  struct SubKeyValue {
+    std::string subKey;
+    bool found = false;
+    Value value;
+  };
+  // Each subkey of `key` in the order of SubKeyNames with its value `name`, in one statement.
+  std::vector<SubKeyValue> ReadSubKeyValues(KeyId key, const std::string& name);
+  // Each subkey of `key` with all its values, in one statement.
+  std::vector<std::pair<std::string, std::vector<Value>>> ReadSubKeyRecords(KeyId key);
+
   bool ReadValue(KeyId key, const std::string& name, uint32_t& type, std::vector<uint8_t>& data);
   bool ValueExists(KeyId key, const std::string& name);
   // Creates or replaces a value. A replaced value keeps its place and the case of its name.
@@ -104,6 +124,12 @@ class RegistryStore : public Service {
 
   // Makes buffered commits durable (what a non-lazy close asks for).
   void Flush();
+
+  // Commits what the open transactions have done so far, so that another program sees it and
+  // none of the store's locks is held; they go on in a new transaction (savepoints made again)
+  // at their next statement, from the newest state. What was committed here stays, also when
+  // one of them later rolls back. Nothing happens outside a transaction.
+  void Interrupt();
 
   // A transaction: everything between construction and Commit() happens at once or not at
   // all; destruction without Commit() rolls back. Transactions nest (an inner one is a
@@ -135,6 +161,10 @@ class RegistryStore : public Service {
   void BeforeWrite();
   [[noreturn]] void Fail(const std::string& what);
   sqlite3_stmt* Prepare(int slot, const char* sql);
+  // Begins again the transactions that Interrupt ended.
+  void Resume();
+  // Forgets the keys found so far (see found_).
+  void ForgetKeys() { found_.clear(); }
 
   std::string file_;  // as named in messages
   sqlite3* db_ = nullptr;
@@ -142,6 +172,13 @@ class RegistryStore : public Service {
   int depth_ = 0;
   bool readingOuter_ = false;  // the outer transaction is a reading one
   bool flushPending_ = false;  // a Flush asked for inside a transaction
+  bool interrupted_ = false;   // depth_ > 0 but no transaction of SQLite open (Interrupt)
+  // Within a transaction: the subkeys found, by parent and folded name, so that a path is
+  // walked from its hive once and a path below a found key resolves only its new parts, as a
+  // handle opens a subkey. Kept only while one snapshot lasts (another process cannot change
+  // it meanwhile) and forgotten when a key is deleted or a rollback undoes a creation, since
+  // SQLite hands the ids of deleted rows out again.
+  std::map<std::pair<KeyId, std::string>, KeyId> found_;
   std::vector<sqlite3_stmt*> statements_;
 };
 

@@ -113,6 +113,9 @@ void TfrmAppInstall::WMUserInstall() {
 }
 
 bool TfrmAppInstall::RunInstallSteps() {
+  // One operation in the registry, ended before each progress step (where the window's
+  // events run and Cancel may ask) and before each question, and going on after it.
+  TRegistryGroup group(false);
   LogLine("Starting installation process");
   Installing = true;
   Cancelled = false;
@@ -337,6 +340,7 @@ bool TfrmAppInstall::CheckVersions() {
 }
 
 void TfrmAppInstall::PlainProgressStep() {
+  InterruptRegistryGroups();
   pbProgress->setValue(std::min(pbProgress->value() + 1, pbProgress->maximum()));
   repaint();
 }

@@ -14,6 +14,7 @@
 #include "platform/qt/application.h"
 #include "platform/qt/open_dialog.h"
 #include "platform/qt/string_grid.h"
+#include "platform/registry/registry.h"
 #include "shell/form_loader.h"
 #include "shell/forms/addins.h"
 #include "shell/forms/frm_html.h"
@@ -105,6 +106,9 @@ void TfrmMain::FormCreate() {
   SetApplicationTitle(SMainTitle);
   SetCaption(SMainCaption);
 
+  // The load is one operation in the registry (the runtime told of the rewritten list, or a
+  // message, ends its transaction and a new one goes on).
+  TRegistryGroup load(false);
   LoadStep([this] { RefreshKeyboards(true); });
   LoadStep([this] { FillHotkeyKeyList(); });
   FOptionsLoaded = LoadStep([this] { LoadOptions(); });
@@ -136,10 +140,14 @@ bool TfrmMain::Changed() const {
 
 bool TfrmMain::Apply() {
   FRestartNeeded = false;
-  if (FKeyboardsLoaded && !SaveKeyboards()) return false;
-  if (FOptionsLoaded && !SaveOptions()) return false;
-  if (!SaveAddins()) return false;
-  if (FLanguagesLoaded && !SaveLanguages()) return false;
+  {
+    // One operation in the registry, ended before the restart below.
+    TRegistryGroup apply(false);
+    if (FKeyboardsLoaded && !SaveKeyboards()) return false;
+    if (FOptionsLoaded && !SaveOptions()) return false;
+    if (!SaveAddins()) return false;
+    if (FLanguagesLoaded && !SaveLanguages()) return false;
+  }
   SetChanged(false);
   // The user said Yes to the restart question of the options: no second question.
   if (FRestartNeeded) RestartWindows("");

@@ -1,15 +1,20 @@
 // InstallKeyboard then UninstallKeyboard of one stand-alone keyboard, silent, as an
-// administrator, among 10 and 1,000 other keyboards' layout keys, beside a baseline that
-// issues the same registry reads and writes (each its own transaction, as TRegistry's are)
-// straight through sqlite3 on the same file and does the file work with plain calls.
+// administrator, among 10 and 1,000 other keyboards' layout keys, beside its floor: the same
+// end state reached straight through sqlite3 on the same file, one transaction for the
+// install and one for the uninstall, keys found from their parent's id, every layout's
+// "layout id" read in one statement, the file work done with plain calls.
 
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
+#include "core/registry_layout.h"
+#include "core/shell_path.h"
 #include "core/system_services.h"
 #include "install/install_keyboard.h"
 #include "install/uninstall.h"
@@ -32,11 +37,6 @@ const std::vector<std::string> kLayouts = {"System", "CurrentControlSet", "Contr
                                            "keyboard layouts"};
 const std::vector<std::string> kUninstall = {"Software", "Microsoft", "Windows", "CurrentVersion",
                                              "Uninstall"};
-
-std::vector<std::string> Plus(std::vector<std::string> path, const std::string& name) {
-  path.push_back(name);
-  return path;
-}
 
 // The product registered with its keyboard root recorded, `others` layout keys of other
 // keyboards, and the keyboard file to install.
@@ -63,73 +63,115 @@ struct Machine : bench::RegistryMachine {
   ~Machine() { ResetAdministratorCacheForTests(); }
 };
 
+bool ProgramInstall() {
+  return InstallKeyboard(kSource, "", ifSilent) == isInstalled;
+}
+bool ProgramUninstall() {
+  return UninstallKeyboard("Bench", ufSilent) == urDone;
+}
+
 void BM_Install_InstallUninstallKeyboard(benchmark::State& state) {
   Machine machine(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    if (InstallKeyboard(kSource, "", ifSilent) != isInstalled ||
-        UninstallKeyboard("Bench", ufSilent) != urDone)
+  for (auto _ : state)
+    if (!ProgramInstall() || !ProgramUninstall())
       state.SkipWithError("not installed and uninstalled");
-  }
 }
 BENCHMARK(BM_Install_InstallUninstallKeyboard)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-// The same work: the keyboard file read; the replace check's lookups under both roots; the
-// root read; the folder and the copy; the layout keys listed and each one's "layout id" read;
-// the layout key, the uninstall entry and the keyboard key written; then the uninstall's
-// lookups and reads, the file read for the display name, the deletes and the folder removed.
-void BM_Direct_InstallUninstallKeyboard(benchmark::State& state) {
-  Machine machine(static_cast<int>(state.range(0)));
-  bench::DirectRegistry direct(machine.file);
-  using bench::kMachineHive, bench::kUserHive;
+// The floor of the two operations. The keyboard's facts (name, language, hotkey) are those
+// the benchmark wrote into its file; the file is read once, for the copy.
+struct DirectKeyboardWork {
+  explicit DirectKeyboardWork(const std::string& file) : direct(file) {}
+  bench::DirectRegistry direct;
   const std::string source = HostPath(kSource);
   const std::string folder = HostPath(kRoot) + "/Bench";
   const std::string copy = folder + "/Bench.ztx";
-  const std::string kbdPath = kRoot + "Bench\\Bench.ztx";
-  for (auto _ : state) {
+
+  bool Install() {
+    using bench::kMachineHive, bench::kUserHive;
     const std::string bytes = test::ReadHostFile(source);
-    const int64_t product = direct.OpenPath(kMachineHive, kProduct);
-    const int64_t installed =
-        direct.CreatePath(kMachineHive, Plus(kProduct, "Installed Keyboards"));
-    benchmark::DoNotOptimize(direct.Find(installed, "Bench"));
-    benchmark::DoNotOptimize(direct.Read(product, "root keyboard admin path"));
-    mkdir(folder.c_str(), 0755);
+    direct.Begin(true);
+    const int64_t product = direct.FindPath(kMachineHive, kProduct);
+    const int64_t installed = direct.Create(product, "Installed Keyboards");
+    // Not installed yet under either root.
+    if (direct.Find(installed, "Bench") ||
+        direct.FindPath(kUserHive,
+                        bench::Plus(bench::Plus(kProduct, "Installed Keyboards"), "Bench")))
+      return false;
+    const std::string root = direct.Values(product)["root keyboard admin path"];
+    // The folder's parents only when they are missing (the first install).
+    if (mkdir(folder.c_str(), 0755) != 0 && errno == ENOENT) {
+      std::filesystem::create_directories(folder);
+    }
     std::ofstream(copy, std::ios::binary) << bytes;
-    const int64_t layouts = direct.OpenPath(kMachineHive, kLayouts);
-    const std::vector<std::string> names = direct.SubKeys(layouts);
-    for (const std::string& name : direct.SubKeys(layouts))
-      benchmark::DoNotOptimize(
-          direct.Read(direct.OpenPath(kMachineHive, Plus(kLayouts, name)), "layout id"));
-    const std::string id = IntToHex((static_cast<int64_t>(names.size() + 1) << 16) | 0x05FE, 8);
-    const int64_t layout = direct.CreatePath(layouts, {id});
+    // The free layout number and the next "layout id" from one statement over the layouts.
+    const int64_t layouts = direct.FindPath(kMachineHive, kLayouts);
+    const bench::NewLayout next = bench::NextLayout(direct.SubKeyValue(layouts, "layout id"));
+    id = next.key;
+    const int64_t layout = direct.Create(layouts, id);
     direct.Write(layout, "zentyp install", "1");
     direct.Write(layout, "layout file", "kbdus.dll");
     direct.Write(layout, "layout text", "Bench keyboard");
-    direct.Write(layout, "layout id", "1000");
-    benchmark::DoNotOptimize(direct.Find(kUserHive, "Software"));
+    direct.Write(layout, "layout id", next.layoutId);
     const int64_t entry =
-        direct.CreatePath(kMachineHive, Plus(kUninstall, "Zentyp Keyboard Bench"));
+        direct.CreatePath(kMachineHive, bench::Plus(kUninstall, "Zentyp Keyboard Bench"));
     direct.Write(entry, "DisplayName", "Zentyp Keyboard - Bench keyboard");
-    direct.Write(entry, "UninstallString", "ztshell.exe -u \"Bench\"");
-    const int64_t keyboard = direct.CreatePath(installed, {"Bench"});
-    direct.Write(keyboard, "zentyp file", kbdPath);
+    direct.Write(entry, "UninstallString", "\"" + ZTShellPath + "\" -u \"Bench\"");
+    const int64_t keyboard = direct.Create(installed, "Bench");
+    direct.Write(keyboard, "zentyp file", root + "Bench\\Bench.ztx");
     direct.Write(keyboard, "zentyp keyboard id", id);
     direct.Write(keyboard, "default language id", "00000000");
     direct.Write(keyboard, "zentyp default hotkey", "0");
-    benchmark::DoNotOptimize(direct.Exists(keyboard, "package name"));
-
-    const int64_t found = direct.Find(installed, "Bench");
-    benchmark::DoNotOptimize(test::ReadHostFile(HostPath(direct.Read(found, "zentyp file"))));
-    benchmark::DoNotOptimize(direct.Exists(found, "package name"));
-    benchmark::DoNotOptimize(direct.Read(found, "zentyp file"));
-    benchmark::DoNotOptimize(direct.Exists(found, "visual keyboard"));
-    unlink(copy.c_str());
-    benchmark::DoNotOptimize(direct.Read(found, "zentyp keyboard id"));
-    direct.DeleteKey(found);
-    direct.DeleteKey(direct.Find(layouts, id));
-    direct.DeleteKey(direct.OpenPath(kMachineHive, Plus(kUninstall, "Zentyp Keyboard Bench")));
-    rmdir(folder.c_str());
-    if (bytes.empty()) state.SkipWithError("file not read");
+    direct.Commit();
+    return !bytes.empty();
   }
+
+  bool Uninstall() {
+    using bench::kMachineHive;
+    direct.Begin(true);
+    const int64_t product = direct.FindPath(kMachineHive, kProduct);
+    const int64_t keyboard = direct.FindPath(product, {"Installed Keyboards", "Bench"});
+    if (!keyboard) return false;
+    const bench::DirectRegistry::Record record = direct.Values(keyboard);
+    const std::string file = HostPath(record["zentyp file"]);
+    unlink(file.c_str());
+    direct.DeleteKey(keyboard);
+    direct.DeleteKey(
+        direct.Find(direct.FindPath(kMachineHive, kLayouts), record["zentyp keyboard id"]));
+    direct.DeleteKey(
+        direct.Find(direct.FindPath(kMachineHive, kUninstall), "Zentyp Keyboard Bench"));
+    direct.Commit();
+    rmdir(file.substr(0, file.rfind('/')).c_str());
+    return true;
+  }
+
+  std::string id;
+};
+
+void BM_Direct_InstallUninstallKeyboard(benchmark::State& state) {
+  const int others = static_cast<int>(state.range(0));
+  // After the install and after the uninstall.
+  const auto program = [&](bool uninstall) {
+    Machine machine(others);
+    ProgramInstall();
+    if (uninstall) ProgramUninstall();
+    return bench::EndState(machine.file);
+  };
+  const auto floor = [&](bool uninstall) {
+    Machine machine(others);
+    DirectKeyboardWork work(machine.file);
+    work.Install();
+    if (uninstall) work.Uninstall();
+    return bench::EndState(machine.file);
+  };
+  for (bool uninstall : {false, true})
+    if (!bench::SameEndState(
+            state, [&] { return program(uninstall); }, [&] { return floor(uninstall); }))
+      return;
+  Machine machine(others);
+  DirectKeyboardWork work(machine.file);
+  for (auto _ : state)
+    if (!work.Install() || !work.Uninstall()) state.SkipWithError("not installed and uninstalled");
 }
 BENCHMARK(BM_Direct_InstallUninstallKeyboard)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
 

@@ -1,8 +1,9 @@
 // Uninstalling every keyboard at product uninstall: UninstallAllPackagesAndKeyboards(ufSilent)
 // over 10, 200 and 1,000 all-users keyboards, each with its file and folder, its Windows
-// layout key and its Add/Remove Programs entry, beside the floor of the same work: the same
-// keys deleted through sqlite3 on the same file, one write transaction per keyboard for its
-// three keys, then unlink and rmdir.
+// layout key and its Add/Remove Programs entry, beside its floor: the same end state reached
+// through sqlite3 on the same file (every keyboard's record read in one statement, each key
+// found from its parent's id and deleted with what is below it, a transaction for each
+// keyboard's records once its files are gone), and unlink and rmdir.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -34,11 +35,6 @@ std::string Name(int i) {
 std::string LayoutId(int i) {
   return IntToHex((static_cast<int64_t>(i + 1) << 16) | 0x05FE, 8);
 }
-std::vector<std::string> Under(std::vector<std::string> path, const std::string& name) {
-  path.push_back(name);
-  return path;
-}
-
 struct Machine : bench::RegistryMachine {
   std::string ztx = test::ZtxWriter().LanguageID(0x0407).Texts("Keyboard", "(c)", "").Build();
   Machine() {
@@ -62,11 +58,11 @@ struct Machine : bench::RegistryMachine {
                                       bench::ProductPath("Installed Keyboards", Name(i)));
       direct.Write(key, "zentyp file", path);
       direct.Write(key, "zentyp keyboard id", LayoutId(i));
-      key = direct.CreatePath(bench::kMachineHive, Under(kLayoutsPath, LayoutId(i)));
+      key = direct.CreatePath(bench::kMachineHive, bench::Plus(kLayoutsPath, LayoutId(i)));
       direct.Write(key, "layout text", Name(i));
       direct.Write(key, "layout file", "kbdus.dll");
       key = direct.CreatePath(bench::kMachineHive,
-                              Under(kUninstallPath, "Zentyp Keyboard " + Name(i)));
+                              bench::Plus(kUninstallPath, "Zentyp Keyboard " + Name(i)));
       direct.Write(key, "DisplayName", "Zentyp Keyboard - " + Name(i));
     }
     direct.Commit();
@@ -77,7 +73,7 @@ struct Machine : bench::RegistryMachine {
     bench::DirectRegistry direct(file);
     if (!direct
              .SubKeys(
-                 direct.OpenPath(bench::kMachineHive, bench::ProductPath("Installed Keyboards")))
+                 direct.FindPath(bench::kMachineHive, bench::ProductPath("Installed Keyboards")))
              .empty())
       state.SkipWithError("keyboards left");
     state.ResumeTiming();
@@ -109,31 +105,70 @@ void BM_UninstallAllPackagesAndKeyboards(benchmark::State& state) {
 }
 BENCHMARK(BM_UninstallAllPackagesAndKeyboards)->Apply(Sizes);
 
+// The floor: the packages and keyboards of both roots listed with their records in one
+// statement each, then for each keyboard its file and folder removed and its three keys
+// deleted by id (parents found once) in a transaction of its own: committed before the next
+// keyboard's files go, so that a run killed on the way leaves each keyboard whole, as the
+// program does.
+void DirectUninstallAll(bench::DirectRegistry& direct) {
+  using bench::kMachineHive, bench::kUserHive;
+  direct.Begin(false);
+  const int64_t layouts = direct.FindPath(kMachineHive, kLayoutsPath);
+  const int64_t entries = direct.FindPath(kMachineHive, kUninstallPath);
+  for (int64_t hive : {kUserHive, kMachineHive}) {
+    if (!direct.SubKeys(direct.FindPath(hive, bench::ProductPath("Installed Packages"))).empty())
+      throw std::runtime_error("the floor removes no packages");
+  }
+  struct Keyboard {
+    int64_t hive, installed;
+    bench::DirectRegistry::Record record;
+  };
+  std::vector<Keyboard> keyboards;
+  for (int64_t hive : {kUserHive, kMachineHive}) {
+    const int64_t installed = direct.FindPath(hive, bench::ProductPath("Installed Keyboards"));
+    for (bench::DirectRegistry::Record& record : direct.SubKeyRecords(installed))
+      keyboards.push_back({hive, installed, std::move(record)});
+  }
+  direct.Commit();
+  for (const Keyboard& keyboard : keyboards) {
+    const std::string file = HostPath(keyboard.record["zentyp file"]);
+    unlink(file.c_str());
+    direct.Begin(true);
+    direct.DeleteKey(direct.Find(keyboard.installed, keyboard.record.name));
+    if (keyboard.hive == kMachineHive) {
+      direct.DeleteKey(direct.Find(layouts, keyboard.record["zentyp keyboard id"]));
+      direct.DeleteKey(direct.Find(entries, "Zentyp Keyboard " + keyboard.record.name));
+    }
+    direct.Commit();
+    rmdir(file.substr(0, file.rfind('/')).c_str());
+  }
+}
+
 void BM_Direct_UninstallAllKeyboards(benchmark::State& state) {
-  Machine machine;
   const int count = static_cast<int>(state.range(0));
+  if (!bench::SameEndState(
+          state,
+          [&] {
+            Machine machine;
+            machine.Plant(count);
+            UninstallAllPackagesAndKeyboards(ufSilent);
+            return bench::EndState(machine.file);
+          },
+          [&] {
+            Machine machine;
+            machine.Plant(count);
+            bench::DirectRegistry direct(machine.file);
+            DirectUninstallAll(direct);
+            return bench::EndState(machine.file);
+          }))
+    return;
+  Machine machine;
   for (auto _ : state) {
     state.PauseTiming();
     machine.Plant(count);
     bench::DirectRegistry direct(machine.file);
     state.ResumeTiming();
-    const int64_t keyboards =
-        direct.OpenPath(bench::kMachineHive, bench::ProductPath("Installed Keyboards"));
-    for (const std::string& name : direct.SubKeys(keyboards)) {
-      direct.Begin(true);
-      const int64_t key =
-          direct.OpenPath(bench::kMachineHive, bench::ProductPath("Installed Keyboards", name));
-      const std::string path = direct.Read(key, "zentyp file");
-      const std::string layout = direct.Read(key, "zentyp keyboard id");
-      direct.DeleteKey(key);
-      direct.DeleteKey(direct.OpenPath(bench::kMachineHive, Under(kLayoutsPath, layout)));
-      direct.DeleteKey(
-          direct.OpenPath(bench::kMachineHive, Under(kUninstallPath, "Zentyp Keyboard " + name)));
-      direct.Commit();
-      const std::string host = HostPath(path);
-      unlink(host.c_str());
-      rmdir(host.substr(0, host.rfind('/')).c_str());
-    }
+    DirectUninstallAll(direct);
     machine.CheckNoneLeft(state);
   }
   Report(state);

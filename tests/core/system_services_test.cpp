@@ -422,6 +422,15 @@ TEST(SystemServices, NewLayoutIds) {
     MakeLayouts(c.layouts);
     EXPECT_EQ(GetNewLayoutID(), c.expected);
   }
+  // A "layout id" that is no string counts as none, whatever its bytes.
+  test::ScopedPlatform machine;
+  MakeLayouts({{"00010409", "0005"}});
+  TRegistry reg;
+  reg.SetRootKey(HKEY_LOCAL_MACHINE);
+  ASSERT_TRUE(
+      reg.OpenKey(std::string("\\") + regnames::SRegKey_KeyboardLayouts + "\\00020409", true));
+  reg.WriteInteger(regnames::SRegValue_LayoutID, 0x0100);
+  EXPECT_EQ(GetNewLayoutID(), "0006");
 }
 
 TEST(SystemServices, FreeLayoutNumbers) {

@@ -112,6 +112,54 @@ TEST(RegistryStore, TransactionsNestAndRollBack) {
   EXPECT_FALSE(store.FindSubKey(user, "Lost"));
 }
 
+// The reads of many values in one statement give what the reads one at a time give: subkeys
+// in their order (one without values too), values in the order they were made (a rewritten
+// one keeps its place), names without regard to case, any type.
+TEST(RegistryStore, ReadsOfManyValuesGiveWhatReadsOneAtATimeGive) {
+  test::ScopedPlatform machine;
+  RegistryStore store("");
+  const RegistryStore::KeyId parent = store.CreatePath(store.HiveKey(HKEY_CURRENT_USER), {"P"});
+  const RegistryStore::KeyId b = store.CreateSubKey(parent, "b");
+  store.CreateSubKey(parent, "A");
+  const RegistryStore::KeyId c = store.CreateSubKey(parent, "_c");
+  store.WriteValue(b, "x", REG_DWORD, std::vector<uint8_t>(4, 1));
+  store.WriteValue(b, "Layout ID", REG_SZ, Bytes("0002"));
+  store.WriteValue(b, "x", REG_BINARY, Bytes("again"));
+  store.WriteValue(c, "layout id", REG_DWORD, std::vector<uint8_t>(4, 7));
+
+  const std::vector<std::string> names = store.SubKeyNames(parent);
+  const auto records = store.ReadSubKeyRecords(parent);
+  const auto layoutIds = store.ReadSubKeyValues(parent, "LAYOUT id");
+  ASSERT_EQ(records.size(), names.size());
+  ASSERT_EQ(layoutIds.size(), names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    const RegistryStore::KeyId key = *store.FindSubKey(parent, names[i]);
+    EXPECT_EQ(records[i].first, names[i]);
+    EXPECT_EQ(layoutIds[i].subKey, names[i]);
+    const std::vector<std::string> valueNames = store.ValueNames(key);
+    const std::vector<RegistryStore::Value> values = store.ReadValues(key);
+    ASSERT_EQ(values.size(), valueNames.size());
+    ASSERT_EQ(records[i].second.size(), valueNames.size());
+    for (size_t v = 0; v < valueNames.size(); ++v) {
+      uint32_t type;
+      std::vector<uint8_t> data;
+      ASSERT_TRUE(store.ReadValue(key, valueNames[v], type, data));
+      for (const RegistryStore::Value& value : {values[v], records[i].second[v]}) {
+        EXPECT_EQ(value.name, valueNames[v]);
+        EXPECT_EQ(value.type, type);
+        EXPECT_EQ(value.data, data);
+      }
+    }
+    uint32_t type = 0;
+    std::vector<uint8_t> data;
+    EXPECT_EQ(layoutIds[i].found, store.ReadValue(key, "layout id", type, data));
+    EXPECT_EQ(layoutIds[i].value.type, layoutIds[i].found ? type : uint32_t{REG_NONE});
+    EXPECT_EQ(layoutIds[i].value.data, data);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"A", "b", "_c"}));
+}
+
 TEST(RegistryStore, DeletingADeepTreeTakesEverything) {
   test::ScopedPlatform machine;
   RegistryStore store("");
