@@ -48,17 +48,20 @@ void CopyKeyboardFile(const std::string& fileName, const std::string& folder) {
 
 // The Windows layout entry of the keyboard; returns its id.
 std::string WriteLayoutKey(const TKeyboardInfo& info) {
+  // Taken before the key is made, as the number names it; the id read after would be the
+  // same, as the new key holds no "layout id" until the last write below.
+  const TNewLayout layout = GetNewLayout();
   TRegistry reg;
   reg.SetRootKey(HKEY_LOCAL_MACHINE);
   const std::string id =
-      RegHex8ToStr(static_cast<uint32_t>(MakeLong(kZentypLayoutLowWord, GetFreeLayoutNumber())));
+      RegHex8ToStr(static_cast<uint32_t>(MakeLong(kZentypLayoutLowWord, layout.number)));
   // Without the layouts key no key is open and the first write raises the registry's error;
   // the id must never become a key of its own at the root.
   if (reg.OpenKey(regnames::SRegKey_KeyboardLayouts, false)) reg.OpenKey(id, true);
   reg.WriteString(regnames::SRegValue_ZentypInstall, "1");
   reg.WriteString(regnames::SRegValue_LayoutFile, LayoutFile());
   reg.WriteString(regnames::SRegValue_LayoutText, info.Name);
-  reg.WriteString(regnames::SRegValue_LayoutID, GetNewLayoutID());
+  reg.WriteString(regnames::SRegValue_LayoutID, layout.id);
   reg.CloseKey();
   return id;
 }
