@@ -89,11 +89,14 @@ TInstallStatus InstallKeyboard(const std::string& fileName, const std::string& p
   if (!GoOnAfterReplaceCheck(CheckReplaceExistingKeyboard(name), SRebootBeforeInstall))
     return isFailed;
 
-  const std::string folder = inPackage ? GetPackageInstallDir(admin, packageName)
-                                       : GetKeyboardInstallDir(admin, fileName, false);
-  if (!inPackage) CopyKeyboardFile(fileName, folder);
-
   {
+    // One walk for the folder's root and the records, so that the product's keys are found
+    // once; it reads until the records' first write, and commits them as it ends.
+    TRegistryGroup walk(false);
+    const std::string folder = inPackage ? GetPackageInstallDir(admin, packageName)
+                                         : GetKeyboardInstallDir(admin, fileName, false);
+    if (!inPackage) CopyKeyboardFile(fileName, folder);
+
     // The layout key, the uninstall entry and the record are written whole or not at all,
     // also when an error stops them: a layout key that no record names, or a record without
     // its package's name, would be out of every uninstall's reach.
