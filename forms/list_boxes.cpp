@@ -1,11 +1,11 @@
 #include "forms/list_boxes.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QToolTip>
 #include <algorithm>
-#include <utility>
-#include <vector>
 
 #include "forms/text_fit.h"
 #include "platform/rtl.h"
@@ -39,6 +39,26 @@ QString TRowDelegate::ShownText(const QStyleOptionViewItem& option,
   return ElideText(opt.text, opt.fontMetrics, textRect.width() - 2 * margin);
 }
 
+QString TRowDelegate::ToolTip(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  const QString whole = index.data(Qt::DisplayRole).toString();
+  return ShownText(option, index) == whole ? QString() : PlainToolTip(whole);
+}
+
+bool TRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                             const QStyleOptionViewItem& option, const QModelIndex& index) {
+  if (event->type() != QEvent::ToolTip || !index.isValid())
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+  const QString tip = ToolTip(option, index);
+  if (tip.isEmpty()) {
+    QToolTip::hideText();
+    event->ignore();
+    return false;
+  }
+  // Shown while the pointer stays on the row.
+  QToolTip::showText(event->globalPos(), tip, view->viewport(), option.rect);
+  return true;
+}
+
 void TRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                          const QModelIndex& index) const {
   QStyleOptionViewItem opt = RowOption(option, index);
@@ -61,53 +81,11 @@ TCustomListBox::TCustomListBox(QWidget* parent, const char* name) : QListWidget(
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // Rows are laid out again as wide as the list whenever it changes size.
   setResizeMode(QListView::Adjust);
-  connect(model(), &QAbstractItemModel::rowsInserted, this,
-          [this](const QModelIndex&, int first, int last) { UpdateRowHints(first, last); });
-  connect(model(), &QAbstractItemModel::dataChanged, this,
-          [this](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
-            if (roles == QList<int>{Qt::ToolTipRole}) return;
-            UpdateRowHints(from.row(), to.row());
-          });
   // Qt reports the current row also while rows are cleared and refilled: only the user's
   // moves are clicks.
   connect(this, &QListWidget::currentRowChanged, this, [this](int) {
     if (!updating_ && OnClick) OnClick();
   });
-}
-
-void TCustomListBox::resizeEvent(QResizeEvent* event) {
-  QListWidget::resizeEvent(event);
-  UpdateRowHints(0, count() - 1);
-}
-
-void TCustomListBox::UpdateRowHints(int first, int last) {
-  hintsFirst_ = hintsPending_ ? std::min(hintsFirst_, first) : first;
-  hintsLast_ = hintsPending_ ? std::max(hintsLast_, last) : last;
-  if (hintsPending_) return;
-  hintsPending_ = true;
-  QMetaObject::invokeMethod(
-      this, [this] { MeasureRowHints(); }, Qt::QueuedConnection);
-}
-
-void TCustomListBox::MeasureRowHints() {
-  hintsPending_ = false;
-  const int first = hintsFirst_, last = hintsLast_;
-  auto* delegate = dynamic_cast<TRowDelegate*>(itemDelegate());
-  if (!delegate) return;
-  QStyleOptionViewItem option;
-  initViewItemOption(&option);
-  // Every row measured before any tooltip is set: a change of a row lays them out again.
-  std::vector<std::pair<QListWidgetItem*, QString>> tips;
-  for (int row = std::max(first, 0); row <= last && row < count(); ++row) {
-    QListWidgetItem* it = item(row);
-    option.rect = visualItemRect(it);
-    const QModelIndex index = indexFromItem(it);
-    const QString shown = delegate->ShownText(option, index);
-    QString tip = shown == it->text() ? QString() : PlainToolTip(it->text());
-    if (it->toolTip() != tip) tips.emplace_back(it, std::move(tip));
-  }
-  for (auto& [it, tip] : tips)
-    it->setToolTip(tip);
 }
 
 QListWidgetItem* TCustomListBox::NewItem(const std::string& text) {

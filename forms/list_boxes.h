@@ -20,6 +20,11 @@ class TRowDelegate : public QStyledItemDelegate {
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   // The text the row shows, given the view's option for it with the row's rectangle.
   virtual QString ShownText(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+  // The row's tooltip, given the same: its whole text when it shows cut, else none. Worked out
+  // when the tooltip is asked for, so that filling or resizing a list measures no row.
+  QString ToolTip(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) override;
 
  protected:
   // The option filled for the row, its rectangle ending at the list's visible edge.
@@ -62,17 +67,6 @@ class TCustomListBox : public QListWidget {
   bool sorted_ = false;
 
   virtual QListWidgetItem* NewItem(const std::string& text);
-  void resizeEvent(QResizeEvent* event) override;
-
- private:
-  // Gives rows first to last the tooltip their text needs as the list is now: once the
-  // events of this moment are done, for all rows changed meanwhile (measuring a row lays out
-  // every row again, so measuring at each insert or check made filling a list quadratic).
-  void UpdateRowHints(int first, int last);
-  void MeasureRowHints();
-  bool hintsPending_ = false;
-  int hintsFirst_ = 0;
-  int hintsLast_ = -1;
 };
 
 // A list box; Sorted keeps its rows in alphabetical order of their text, without regard to

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QToolTip>
 #include <cstdlib>
@@ -75,18 +76,24 @@ class MainWindowScreenshot : public test::MainWindowTest {
       f->grab().save(name + ".png");
       if (QScreen* screen = f->screen()) screen->grabWindow(0).save(name + "_screen.png");
     }
-    if (dir) {
-      // The tooltip of the first row (elided, its name holding markup) as the user sees it.
+    {
+      // The tooltip of the first row (elided, its name holding markup) as the user sees it
+      // when the pointer rests on the row.
       f->pages->SetActivePage(f->tabKeyboards);
       QWidget* rows = f->lbKeyboards->viewport();
       const QPoint at = f->lbKeyboards->visualItemRect(f->lbKeyboards->item(0)).center();
       QHelpEvent hover(QEvent::ToolTip, at, rows->mapToGlobal(at));
       QApplication::sendEvent(rows, &hover);
-      QEventLoop settle;
-      QTimer::singleShot(500, &settle, &QEventLoop::quit);
-      settle.exec();
-      if (QScreen* screen = f->screen())
-        screen->grabWindow(0).save(QString("%1/%2_tooltip_screen.png").arg(dir, prefix));
+      EXPECT_TRUE(QToolTip::isVisible());
+      EXPECT_EQ(QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText().toStdString(),
+                f->lbKeyboards->Items(0));
+      if (dir) {
+        QEventLoop settle;
+        QTimer::singleShot(500, &settle, &QEventLoop::quit);
+        settle.exec();
+        if (QScreen* screen = f->screen())
+          screen->grabWindow(0).save(QString("%1/%2_tooltip_screen.png").arg(dir, prefix));
+      }
       QToolTip::hideText();
     }
     // The keyboard list follows the same rule after the keyboards are reloaded.

@@ -171,7 +171,10 @@ void CheckList(QListView* list, const QWidget* window, std::vector<std::string>&
       problems.push_back(Name(list) + " row " + Quoted(whole) + " does not fit and is cut");
       continue;
     }
-    CheckElided(list, whole, shown, index.data(Qt::ToolTipRole).toString(), problems);
+    // A row drawn by TRowDelegate gets its tooltip from it when hovered.
+    const QString tip =
+        rows ? rows->ToolTip(option, index) : index.data(Qt::ToolTipRole).toString();
+    CheckElided(list, whole, shown, tip, problems);
   }
   (void)window;
 }
