@@ -39,6 +39,8 @@ std::string ProductSubKey(const char* subKey, const std::string& name) {
 
 bool IsInstalled(const std::string& key, bool& inHKLM) {
   inHKLM = false;
+  // Both roots in one reading walk.
+  TRegistryGroup walk(false);
   TRegistry reg;
   reg.SetRootKey(HKEY_LOCAL_MACHINE);
   if (reg.OpenKeyReadOnly(key)) {

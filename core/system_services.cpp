@@ -248,15 +248,21 @@ bool IsTSFInstalled() {
   return reg.OpenKeyReadOnly(regnames::SRegKey_TSFThreadManager);
 }
 
-std::string GetNewLayoutID() {
+TNewLayout GetNewLayout() {
+  TNewLayout next;
   int64_t max = 1;
-  // One reading walk: every layout's "layout id" in one statement.
+  // One reading walk: every layout's name and "layout id" in one statement.
   TRegistryGroup walk(false);
   TRegistry reg;
   reg.SetRootKey(HKEY_LOCAL_MACHINE);
-  if (reg.OpenKeyReadOnly(regnames::SRegKey_KeyboardLayouts)) {
+  // A layout number is only of use to who may write the layouts: to anyone else none is in
+  // use. The ids are read with any rights.
+  const bool writable = reg.OpenKey(regnames::SRegKey_KeyboardLayouts, false);
+  if (writable || reg.OpenKeyReadOnly(regnames::SRegKey_KeyboardLayouts)) {
+    std::vector<std::string> names;
     for (const RegistryStore::SubKeyValue& layout :
          reg.ReadSubKeyValues(regnames::SRegValue_LayoutID)) {
+      if (writable) names.push_back(layout.subKey);
       if (!layout.found) continue;
       int64_t v = 0;
       try {
@@ -267,35 +273,32 @@ std::string GetNewLayoutID() {
       }
       if (v >= max) max = v + 1;
     }
+    const auto before = [](const std::string& a, const std::string& b) {
+      return CompareText(a, b) < 0;
+    };
+    // The store lists keys in nearly this order already (it differs only for "[\]^_`").
+    if (!std::is_sorted(names.begin(), names.end(), before))
+      std::stable_sort(names.begin(), names.end(), before);
+    for (const std::string& name : names) {
+      const uint32_t v = RegStrToHexDef(name, 0);
+      if (!IsUnknownLanguage(v)) continue;
+      const int hi = static_cast<int>(v >> 16);
+      if (hi == next.number)
+        ++next.number;
+      else if (hi > next.number + 1)
+        break;
+    }
   }
-  return IntToHex(max, 4);
+  next.id = IntToHex(max, 4);
+  return next;
+}
+
+std::string GetNewLayoutID() {
+  return GetNewLayout().id;
 }
 
 int GetFreeLayoutNumber() {
-  TRegistry reg;
-  reg.SetRootKey(HKEY_LOCAL_MACHINE);
-  TStringList names;
-  if (reg.OpenKey(regnames::SRegKey_KeyboardLayouts, false)) reg.GetKeyNames(names);
-  std::vector<std::string> sorted;
-  for (int i = 0; i < names.Count(); ++i)
-    sorted.push_back(names[i]);
-  const auto before = [](const std::string& a, const std::string& b) {
-    return CompareText(a, b) < 0;
-  };
-  // The store lists keys in nearly this order already (it differs only for "[\]^_`").
-  if (!std::is_sorted(sorted.begin(), sorted.end(), before))
-    std::stable_sort(sorted.begin(), sorted.end(), before);
-  int n = 1;
-  for (const std::string& name : sorted) {
-    const uint32_t v = RegStrToHexDef(name, 0);
-    if (!IsUnknownLanguage(v)) continue;
-    const int hi = static_cast<int>(v >> 16);
-    if (hi == n)
-      ++n;
-    else if (hi > n + 1)
-      break;
-  }
-  return n;
+  return GetNewLayout().number;
 }
 
 }  // namespace zt

@@ -65,9 +65,15 @@ std::string GetFullPath(const std::string& fileName);
 // Whether the Text Services Framework is registered.
 bool IsTSFInstalled();
 
-// The next free "layout id" of the Windows keyboard layouts, as 4 upper-case hex digits.
+// What a new Windows keyboard layout takes: the lowest n >= 1 not used by a layout key n05FE
+// (n in the high word), and the next free "layout id" as 4 upper-case hex digits.
+struct TNewLayout {
+  int number = 1;
+  std::string id;
+};
+// Both from one listing of the layouts.
+TNewLayout GetNewLayout();
 std::string GetNewLayoutID();
-// The lowest n >= 1 not used by a layout key n05FE (n in the high word).
 int GetFreeLayoutNumber();
 
 inline int32_t MakeLong(int32_t lo, int32_t hi) {

@@ -48,17 +48,20 @@ void CopyKeyboardFile(const std::string& fileName, const std::string& folder) {
 
 // The Windows layout entry of the keyboard; returns its id.
 std::string WriteLayoutKey(const TKeyboardInfo& info) {
+  // Taken before the key is made, as the number names it; the id read after would be the
+  // same, as the new key holds no "layout id" until the last write below.
+  const TNewLayout layout = GetNewLayout();
   TRegistry reg;
   reg.SetRootKey(HKEY_LOCAL_MACHINE);
   const std::string id =
-      RegHex8ToStr(static_cast<uint32_t>(MakeLong(kZentypLayoutLowWord, GetFreeLayoutNumber())));
+      RegHex8ToStr(static_cast<uint32_t>(MakeLong(kZentypLayoutLowWord, layout.number)));
   // Without the layouts key no key is open and the first write raises the registry's error;
   // the id must never become a key of its own at the root.
   if (reg.OpenKey(regnames::SRegKey_KeyboardLayouts, false)) reg.OpenKey(id, true);
   reg.WriteString(regnames::SRegValue_ZentypInstall, "1");
   reg.WriteString(regnames::SRegValue_LayoutFile, LayoutFile());
   reg.WriteString(regnames::SRegValue_LayoutText, info.Name);
-  reg.WriteString(regnames::SRegValue_LayoutID, GetNewLayoutID());
+  reg.WriteString(regnames::SRegValue_LayoutID, layout.id);
   reg.CloseKey();
   return id;
 }
@@ -86,11 +89,14 @@ TInstallStatus InstallKeyboard(const std::string& fileName, const std::string& p
   if (!GoOnAfterReplaceCheck(CheckReplaceExistingKeyboard(name), SRebootBeforeInstall))
     return isFailed;
 
-  const std::string folder = inPackage ? GetPackageInstallDir(admin, packageName)
-                                       : GetKeyboardInstallDir(admin, fileName, false);
-  if (!inPackage) CopyKeyboardFile(fileName, folder);
-
   {
+    // One walk for the folder's root and the records, so that the product's keys are found
+    // once; it reads until the records' first write, and commits them as it ends.
+    TRegistryGroup walk(false);
+    const std::string folder = inPackage ? GetPackageInstallDir(admin, packageName)
+                                         : GetKeyboardInstallDir(admin, fileName, false);
+    if (!inPackage) CopyKeyboardFile(fileName, folder);
+
     // The layout key, the uninstall entry and the record are written whole or not at all,
     // also when an error stops them: a layout key that no record names, or a record without
     // its package's name, would be out of every uninstall's reach.
