@@ -24,6 +24,16 @@ namespace zt::bench {
 // Key ids of the two hives in a store file.
 inline constexpr int64_t kMachineHive = 1, kUserHive = 2;
 
+// The keys and folder the floors of the install benchmarks work in, as paths from the hive.
+inline const std::vector<std::string> kProductPath = {"Software", "Quenderwick", "Zentyp", "6.0"};
+inline const std::vector<std::string> kLayoutsPath = {"System", "CurrentControlSet", "Control",
+                                                      "keyboard layouts"};
+inline const std::vector<std::string> kUninstallPath = {"Software", "Microsoft", "Windows",
+                                                        "CurrentVersion", "Uninstall"};
+// The all-users keyboard root of a fresh machine.
+inline const std::string kKeyboardRoot =
+    "C:\\Documents and Settings\\All Users\\Application Data\\Quenderwick\\Zentyp\\Keyboard\\";
+
 // The floor of the registry benchmarks: the store's tables worked on straight through sqlite3,
 // on a connection of its own, the cheapest correct way. One transaction per operation; a key
 // found from its parent's id, which the caller keeps (no path walked from the hive twice);

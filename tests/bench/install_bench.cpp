@@ -30,13 +30,6 @@ namespace zt {
 namespace {
 
 const std::string kSource = "C:\\in\\Bench.ztx";
-const std::string kRoot =
-    "C:\\Documents and Settings\\All Users\\Application Data\\Quenderwick\\Zentyp\\Keyboard\\";
-const std::vector<std::string> kProduct = {"Software", "Quenderwick", "Zentyp", "6.0"};
-const std::vector<std::string> kLayouts = {"System", "CurrentControlSet", "Control",
-                                           "keyboard layouts"};
-const std::vector<std::string> kUninstall = {"Software", "Microsoft", "Windows", "CurrentVersion",
-                                             "Uninstall"};
 
 // The product registered with its keyboard root recorded, `others` layout keys of other
 // keyboards, and the keyboard file to install.
@@ -48,7 +41,7 @@ struct Machine : bench::RegistryMachine {
     if (!reg.OpenKey("\\Software\\Quenderwick\\Zentyp\\6.0", true))
       throw std::runtime_error("no product key");
     reg.WriteString("root path", "C:\\Program Files\\Zentyp\\");
-    reg.WriteString("root keyboard admin path", kRoot);
+    reg.WriteString("root keyboard admin path", bench::kKeyboardRoot);
     for (int i = 1; i <= others; ++i) {
       if (!reg.OpenKey("\\System\\CurrentControlSet\\Control\\keyboard layouts\\" +
                            IntToHex((static_cast<int64_t>(i) << 16) | 0x05FE, 8),
@@ -84,19 +77,20 @@ struct DirectKeyboardWork {
   explicit DirectKeyboardWork(const std::string& file) : direct(file) {}
   bench::DirectRegistry direct;
   const std::string source = HostPath(kSource);
-  const std::string folder = HostPath(kRoot) + "/Bench";
+  const std::string folder = HostPath(bench::kKeyboardRoot) + "/Bench";
   const std::string copy = folder + "/Bench.ztx";
 
   bool Install() {
     using bench::kMachineHive, bench::kUserHive;
     const std::string bytes = test::ReadHostFile(source);
     direct.Begin(true);
-    const int64_t product = direct.FindPath(kMachineHive, kProduct);
+    const int64_t product = direct.FindPath(kMachineHive, bench::kProductPath);
     const int64_t installed = direct.Create(product, "Installed Keyboards");
     // Not installed yet under either root.
     if (direct.Find(installed, "Bench") ||
-        direct.FindPath(kUserHive,
-                        bench::Plus(bench::Plus(kProduct, "Installed Keyboards"), "Bench")))
+        direct.FindPath(
+            kUserHive,
+            bench::Plus(bench::Plus(bench::kProductPath, "Installed Keyboards"), "Bench")))
       return false;
     const std::string root = direct.Values(product)["root keyboard admin path"];
     // The folder's parents only when they are missing (the first install).
@@ -105,7 +99,7 @@ struct DirectKeyboardWork {
     }
     std::ofstream(copy, std::ios::binary) << bytes;
     // The free layout number and the next "layout id" from one statement over the layouts.
-    const int64_t layouts = direct.FindPath(kMachineHive, kLayouts);
+    const int64_t layouts = direct.FindPath(kMachineHive, bench::kLayoutsPath);
     const bench::NewLayout next = bench::NextLayout(direct.SubKeyValue(layouts, "layout id"));
     id = next.key;
     const int64_t layout = direct.Create(layouts, id);
@@ -113,8 +107,8 @@ struct DirectKeyboardWork {
     direct.Write(layout, "layout file", "kbdus.dll");
     direct.Write(layout, "layout text", "Bench keyboard");
     direct.Write(layout, "layout id", next.layoutId);
-    const int64_t entry =
-        direct.CreatePath(kMachineHive, bench::Plus(kUninstall, "Zentyp Keyboard Bench"));
+    const int64_t entry = direct.CreatePath(
+        kMachineHive, bench::Plus(bench::kUninstallPath, "Zentyp Keyboard Bench"));
     direct.Write(entry, "DisplayName", "Zentyp Keyboard - Bench keyboard");
     direct.Write(entry, "UninstallString", "\"" + ZTShellPath + "\" -u \"Bench\"");
     const int64_t keyboard = direct.Create(installed, "Bench");
@@ -129,17 +123,17 @@ struct DirectKeyboardWork {
   bool Uninstall() {
     using bench::kMachineHive;
     direct.Begin(true);
-    const int64_t product = direct.FindPath(kMachineHive, kProduct);
+    const int64_t product = direct.FindPath(kMachineHive, bench::kProductPath);
     const int64_t keyboard = direct.FindPath(product, {"Installed Keyboards", "Bench"});
     if (!keyboard) return false;
     const bench::DirectRegistry::Record record = direct.Values(keyboard);
     const std::string file = HostPath(record["zentyp file"]);
     unlink(file.c_str());
     direct.DeleteKey(keyboard);
+    direct.DeleteKey(direct.Find(direct.FindPath(kMachineHive, bench::kLayoutsPath),
+                                 record["zentyp keyboard id"]));
     direct.DeleteKey(
-        direct.Find(direct.FindPath(kMachineHive, kLayouts), record["zentyp keyboard id"]));
-    direct.DeleteKey(
-        direct.Find(direct.FindPath(kMachineHive, kUninstall), "Zentyp Keyboard Bench"));
+        direct.Find(direct.FindPath(kMachineHive, bench::kUninstallPath), "Zentyp Keyboard Bench"));
     direct.Commit();
     rmdir(file.substr(0, file.rfind('/')).c_str());
     return true;

@@ -33,13 +33,6 @@ namespace {
 
 constexpr int kKeyboards = 300;
 const std::string kPackage = "C:\\in\\Bench300.ztp";
-const std::string kRoot =
-    "C:\\Documents and Settings\\All Users\\Application Data\\Quenderwick\\Zentyp\\Keyboard\\";
-const std::vector<std::string> kProduct = {"Software", "Quenderwick", "Zentyp", "6.0"};
-const std::vector<std::string> kLayouts = {"System", "CurrentControlSet", "Control",
-                                           "keyboard layouts"};
-const std::vector<std::string> kUninstall = {"Software", "Microsoft", "Windows", "CurrentVersion",
-                                             "Uninstall"};
 
 std::string KeyboardName(int i) {
   return "kbd" + IntToStr(1000 + i);
@@ -54,7 +47,7 @@ struct Machine : bench::RegistryMachine {
     if (!reg.OpenKey("\\Software\\Quenderwick\\Zentyp\\6.0", true))
       throw std::runtime_error("no product key");
     reg.WriteString("root path", "C:\\Program Files\\Zentyp\\");
-    reg.WriteString("root keyboard admin path", kRoot);
+    reg.WriteString("root keyboard admin path", bench::kKeyboardRoot);
     test::PackageArchiveWriter package;
     package.inf.Info("Name", "Bench package", "");
     for (int i = 0; i < kKeyboards; ++i)
@@ -78,7 +71,7 @@ bool ProgramInstall() {
 void DirectInstallPackage(const std::string& registryFile) {
   using bench::kMachineHive;
   bench::DirectRegistry direct(registryFile);
-  const std::string packageDir = kRoot + "_Package\\Bench300\\";
+  const std::string packageDir = bench::kKeyboardRoot + "_Package\\Bench300\\";
   const std::string hostDir = HostPath(packageDir);
   if (mkdir(hostDir.c_str(), 0755) != 0 && errno == ENOENT)
     std::filesystem::create_directories(hostDir);
@@ -100,13 +93,13 @@ void DirectInstallPackage(const std::string& registryFile) {
   zip_close(zip);
 
   direct.Begin(true);
-  const int64_t product = direct.FindPath(kMachineHive, kProduct);
+  const int64_t product = direct.FindPath(kMachineHive, bench::kProductPath);
   const int64_t package = direct.CreatePath(product, {"Installed Packages", "Bench300"});
   direct.Write(package, "package inf file", packageDir + "ztp.inf");
   direct.Write(package, "package description", "Bench package");
   direct.Commit();
 
-  const int64_t layouts = direct.FindPath(kMachineHive, kLayouts);
+  const int64_t layouts = direct.FindPath(kMachineHive, bench::kLayoutsPath);
   const int64_t installed = direct.Create(product, "Installed Keyboards");
   for (int k = 0; k < kKeyboards; ++k) {
     direct.Begin(true);
@@ -126,8 +119,8 @@ void DirectInstallPackage(const std::string& registryFile) {
   }
 
   direct.Begin(true);
-  const int64_t entry =
-      direct.CreatePath(kMachineHive, bench::Plus(kUninstall, "Zentyp Package Bench300"));
+  const int64_t entry = direct.CreatePath(
+      kMachineHive, bench::Plus(bench::kUninstallPath, "Zentyp Package Bench300"));
   direct.Write(entry, "DisplayName", "Zentyp Package - Bench package");
   direct.Write(entry, "UninstallString", "\"" + ZTShellPath + "\" -up \"Bench300\"");
   direct.Commit();

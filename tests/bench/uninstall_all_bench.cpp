@@ -22,13 +22,6 @@
 namespace zt {
 namespace {
 
-const std::string kRoot =
-    "C:\\Documents and Settings\\All Users\\Application Data\\Quenderwick\\Zentyp\\Keyboard\\";
-const std::vector<std::string> kLayoutsPath = {"System", "CurrentControlSet", "Control",
-                                               "keyboard layouts"};
-const std::vector<std::string> kUninstallPath = {"Software", "Microsoft", "Windows",
-                                                 "CurrentVersion", "Uninstall"};
-
 std::string Name(int i) {
   return "Kbd" + IntToStr(10000 + i);
 }
@@ -52,17 +45,17 @@ struct Machine : bench::RegistryMachine {
     bench::DirectRegistry direct(file);
     direct.Begin(true);
     for (int i = 0; i < count; ++i) {
-      const std::string path = kRoot + Name(i) + "\\" + Name(i) + ".ztx";
+      const std::string path = bench::kKeyboardRoot + Name(i) + "\\" + Name(i) + ".ztx";
       test::WriteHostFile(HostPath(path), ztx);
       int64_t key = direct.CreatePath(bench::kMachineHive,
                                       bench::ProductPath("Installed Keyboards", Name(i)));
       direct.Write(key, "zentyp file", path);
       direct.Write(key, "zentyp keyboard id", LayoutId(i));
-      key = direct.CreatePath(bench::kMachineHive, bench::Plus(kLayoutsPath, LayoutId(i)));
+      key = direct.CreatePath(bench::kMachineHive, bench::Plus(bench::kLayoutsPath, LayoutId(i)));
       direct.Write(key, "layout text", Name(i));
       direct.Write(key, "layout file", "kbdus.dll");
       key = direct.CreatePath(bench::kMachineHive,
-                              bench::Plus(kUninstallPath, "Zentyp Keyboard " + Name(i)));
+                              bench::Plus(bench::kUninstallPath, "Zentyp Keyboard " + Name(i)));
       direct.Write(key, "DisplayName", "Zentyp Keyboard - " + Name(i));
     }
     direct.Commit();
@@ -113,8 +106,8 @@ BENCHMARK(BM_UninstallAllPackagesAndKeyboards)->Apply(Sizes);
 void DirectUninstallAll(bench::DirectRegistry& direct) {
   using bench::kMachineHive, bench::kUserHive;
   direct.Begin(false);
-  const int64_t layouts = direct.FindPath(kMachineHive, kLayoutsPath);
-  const int64_t entries = direct.FindPath(kMachineHive, kUninstallPath);
+  const int64_t layouts = direct.FindPath(kMachineHive, bench::kLayoutsPath);
+  const int64_t entries = direct.FindPath(kMachineHive, bench::kUninstallPath);
   for (int64_t hive : {kUserHive, kMachineHive}) {
     if (!direct.SubKeys(direct.FindPath(hive, bench::ProductPath("Installed Packages"))).empty())
       throw std::runtime_error("the floor removes no packages");
